@@ -1,0 +1,50 @@
+// Decoder for the Windows and OS/2 BMP file format.
+//
+// Plain C++20, no dependencies. Bytes in; out comes an image in 32-bit ARGB
+// (0xAARRGGBB in native byte order, straight alpha, rows from top to bottom),
+// or an embedded PNG/JPEG stream for the caller to decode, or an error.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace bmp {
+
+// Explicit limits, all checked before anything is allocated.
+inline constexpr std::uint32_t kMaxDimension = 32768;          // width or height, in pixels
+inline constexpr std::uint64_t kMaxPixelCount = 1ull << 26;    // width * height (256 MiB of ARGB)
+inline constexpr std::uint64_t kMaxFileSize = 1ull << 30;      // bytes a caller should read at most
+
+enum class Embedded { None, Png, Jpeg };
+
+struct Image
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    // width * height pixels, row after row from the top; rows are width pixels apart.
+    std::unique_ptr<std::uint32_t[]> pixels;
+    // The source had 1 bit per pixel.
+    bool monochrome = false;
+    // An ICC profile embedded in the file, empty when there is none.
+    std::vector<std::uint8_t> iccProfile;
+    // Set for files whose pixel data is a whole PNG or JPEG stream: then
+    // `pixels` is empty, `embeddedStream` holds the stream and width/height
+    // are the ones the BMP header claims.
+    Embedded embedded = Embedded::None;
+    std::vector<std::uint8_t> embeddedStream;
+};
+
+struct Result
+{
+    bool ok = false;
+    Image image;       // valid when ok
+    std::string error; // a short reason when !ok, for tests and logs
+};
+
+Result decode(std::span<const std::uint8_t> bytes);
+
+} // namespace bmp
