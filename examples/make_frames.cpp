@@ -1,0 +1,215 @@
+// Writes the eight example frames ris1.bmp, ris3.bmp, ... ris15.bmp: one bounce
+// of a shaded ball that falls, squashes on the floor and rises again, with its
+// shadow growing as it comes down.
+//
+// Usage: make_example_frames [DIR]   (DIR defaults to the current directory)
+//
+// Each frame is 145 x 145, a 24-bit uncompressed BMP with a 40-byte info
+// header. The background is one flat colour that the program treats as
+// transparent (it takes the bottom-left pixel), so the ball, its shadow and the
+// floor are drawn without blending into it and never use that colour. The
+// output depends on nothing but this file.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb
+{
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb &) const = default;
+};
+
+constexpr int kSize = 145;
+constexpr Rgb kBackground{255, 0, 255};
+constexpr Rgb kFloor{96, 140, 60};
+constexpr Rgb kFloorEdge{60, 96, 36};
+constexpr Rgb kShadow{40, 64, 24};
+constexpr Rgb kOutline{80, 0, 0};
+
+constexpr int kCentreX = kSize / 2;
+constexpr int kFloorTop = 126;
+constexpr int kFloorBottom = 134;
+constexpr int kFloorInset = 6; // keeps the bottom-left pixel background
+constexpr double kRadius = 18;
+constexpr double kDropHeight = 84; // from the floor to the ball's lowest point at the top
+
+class Canvas
+{
+public:
+    Canvas() : pixels_(kSize * kSize, kBackground) {}
+
+    void set(int x, int y, Rgb colour)
+    {
+        if (colour == kBackground) {
+            throw std::logic_error("a figure pixel has the transparent colour");
+        }
+        pixels_.at(y * kSize + x) = colour;
+    }
+    Rgb at(int x, int y) const { return pixels_.at(y * kSize + x); }
+
+private:
+    std::vector<Rgb> pixels_;
+};
+
+std::uint8_t channel(double v)
+{
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+}
+
+void drawFloor(Canvas &canvas)
+{
+    for (int y = kFloorTop; y <= kFloorBottom; ++y) {
+        for (int x = kFloorInset; x < kSize - kFloorInset; ++x) {
+            const bool edge = y == kFloorTop || y == kFloorBottom;
+            canvas.set(x, y, edge ? kFloorEdge : kFloor);
+        }
+    }
+}
+
+// A flat ellipse on the floor, wider the closer the ball is.
+void drawShadow(Canvas &canvas, double closeness)
+{
+    const double halfWidth = kRadius * (0.5 + 0.7 * closeness);
+    const double halfHeight = 2.0 + 1.5 * closeness;
+    for (int y = kFloorTop; y <= kFloorBottom; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const double dx = (x - kCentreX) / halfWidth;
+            const double dy = (y - (kFloorTop + 2)) / halfHeight;
+            if (dx * dx + dy * dy <= 1.0) {
+                canvas.set(x, y, kShadow);
+            }
+        }
+    }
+}
+
+// A red ball lit from the upper left, drawn as an ellipse standing on `bottomY`
+// with a dark outline of about 1.5 pixels.
+void drawBall(Canvas &canvas, double bottomY, double halfWidth, double halfHeight)
+{
+    const double centreY = bottomY - halfHeight;
+    const double outline = 1.5;
+    const double lx = -0.45, ly = -0.55, lz = 0.70; // towards the light, unit length
+    // Highlight from the half vector between the light and the viewer (0, 0, 1).
+    const double hn = std::sqrt(lx * lx + ly * ly + (lz + 1) * (lz + 1));
+    const double hx = lx / hn, hy = ly / hn, hz = (lz + 1) / hn;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const double dx = static_cast<double>(x - kCentreX) / halfWidth;
+            const double dy = (y + 0.5 - centreY) / halfHeight;
+            const double d2 = dx * dx + dy * dy;
+            const double outer = 1.0 + outline / std::min(halfWidth, halfHeight);
+            if (d2 > outer * outer) {
+                continue;
+            }
+            if (d2 > 1.0) {
+                canvas.set(x, y, kOutline);
+                continue;
+            }
+            const double nz = std::sqrt(1.0 - d2);
+            const double diffuse = std::max(0.0, dx * lx + dy * ly + nz * lz);
+            const double spec = std::pow(std::max(0.0, dx * hx + dy * hy + nz * hz), 40.0);
+            const double light = 0.35 + 0.65 * diffuse;
+            canvas.set(x, y,
+                       {channel(225 * light + 255 * spec), channel(30 * light + 255 * spec),
+                        channel(25 * light + 255 * spec)});
+        }
+    }
+}
+
+// Frame `index` (0 to 7) of one bounce: at the top in frame 0, on the floor in frame 4.
+Canvas drawFrame(int index)
+{
+    const double phase = 2.0 * index / 8.0 - 1.0; // -1 .. 0.75, the floor at 0
+    const double height = kDropHeight * phase * phase;
+    double halfWidth = kRadius, halfHeight = kRadius;
+    if (index == 4) { // squashed against the floor
+        halfWidth *= 1.35;
+        halfHeight *= 0.70;
+    } else if (index == 3 || index == 5) { // stretched by the speed
+        halfWidth *= 0.90;
+        halfHeight *= 1.12;
+    }
+    Canvas canvas;
+    drawFloor(canvas);
+    drawShadow(canvas, 1.0 - height / kDropHeight);
+    drawBall(canvas, kFloorTop + 2 - height, halfWidth, halfHeight);
+    return canvas;
+}
+
+void put16(std::vector<std::uint8_t> &out, std::uint16_t v)
+{
+    out.push_back(v & 0xff);
+    out.push_back(v >> 8);
+}
+
+void put32(std::vector<std::uint8_t> &out, std::uint32_t v)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back((v >> shift) & 0xff);
+    }
+}
+
+// A bottom-up 24-bit BMP with a 40-byte info header, rows padded to 4 bytes.
+std::vector<std::uint8_t> encodeBmp(const Canvas &canvas)
+{
+    constexpr std::uint32_t kHeaders = 14 + 40;
+    constexpr std::uint32_t kRowBytes = (kSize * 3 + 3) / 4 * 4;
+    constexpr std::uint32_t kPixelBytes = kRowBytes * kSize;
+    constexpr std::uint32_t kPixelsPerMetre = 3780; // 96 dpi
+
+    std::vector<std::uint8_t> out;
+    out.push_back('B');
+    out.push_back('M');
+    put32(out, kHeaders + kPixelBytes);
+    put32(out, 0); // reserved
+    put32(out, kHeaders);
+    put32(out, 40);
+    put32(out, kSize);
+    put32(out, kSize); // positive: bottom row first
+    put16(out, 1);     // planes
+    put16(out, 24);
+    put32(out, 0); // no compression
+    put32(out, kPixelBytes);
+    put32(out, kPixelsPerMetre);
+    put32(out, kPixelsPerMetre);
+    put32(out, 0); // colours used
+    put32(out, 0); // important colours
+    for (int y = kSize - 1; y >= 0; --y) {
+        for (int x = 0; x < kSize; ++x) {
+            const Rgb c = canvas.at(x, y);
+            out.insert(out.end(), {c.b, c.g, c.r});
+        }
+        out.resize(out.size() + (kRowBytes - kSize * 3), 0);
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: make_example_frames [DIR]\n");
+        return 2;
+    }
+    const std::string dir = argc == 2 ? argv[1] : ".";
+    for (int index = 0; index < 8; ++index) {
+        const std::string path = dir + "/ris" + std::to_string(2 * index + 1) + ".bmp";
+        const std::vector<std::uint8_t> bytes = encodeBmp(drawFrame(index));
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char *>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        if (!file.flush()) {
+            std::fprintf(stderr, "make_example_frames: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
