@@ -1,0 +1,85 @@
+#include "frame_timing.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::vector<Damage> readDamage(std::istream &in)
+{
+    std::vector<Damage> damage;
+    Damage d;
+    while (in >> d.timeNs >> d.area.x >> d.area.y >> d.area.width >> d.area.height)
+        damage.push_back(d);
+    return damage;
+}
+
+std::vector<std::int64_t> repaintTimes(const std::vector<Damage> &damage, const Rect &area,
+                                       std::int64_t fromNs, std::int64_t toNs)
+{
+    std::vector<std::int64_t> times;
+    for (const Damage &d : damage) {
+        if (d.timeNs < fromNs || d.timeNs >= toNs || !d.area.intersects(area))
+            continue;
+        if (times.empty() || d.timeNs - times.back() >= kOneRepaintNs)
+            times.push_back(d.timeNs);
+    }
+    return times;
+}
+
+std::int64_t firstFrameTime(const std::vector<Damage> &damage, std::int64_t afterNs)
+{
+    Rect window;
+    for (const Damage &d : damage) {
+        if (d.area.covers(window))
+            window = d.area;
+    }
+    for (const Damage &d : damage) {
+        if (d.timeNs > afterNs && d.area.intersects(kImageArea) && !d.area.covers(window))
+            return d.timeNs;
+    }
+    return -1;
+}
+
+namespace {
+
+// Nearest-rank percentile of a sorted, non-empty list.
+double percentile(const std::vector<double> &sorted, double p)
+{
+    const auto rank = static_cast<std::size_t>(std::ceil(p / 100.0 * sorted.size()));
+    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+}
+
+} // namespace
+
+Pacing pacing(const std::vector<std::int64_t> &frameTimes, std::int64_t intervalNs)
+{
+    Pacing result;
+    result.frames = frameTimes.size();
+    if (frameTimes.size() < 2 || intervalNs <= 0)
+        return result;
+    const double interval = static_cast<double>(intervalNs);
+    const std::int64_t first = frameTimes.front();
+    result.meanPeriodNs =
+        static_cast<double>(frameTimes.back() - first) / static_cast<double>(frameTimes.size() - 1);
+    result.driftPercent = (result.meanPeriodNs / interval - 1.0) * 100.0;
+
+    std::vector<double> offsets{0.0};
+    std::int64_t tick = 0;
+    for (std::size_t i = 1; i < frameTimes.size(); ++i) {
+        const double gap = static_cast<double>(frameTimes[i] - frameTimes[i - 1]);
+        const auto step = std::max<std::int64_t>(1, std::llround(gap / interval));
+        result.skippedTicks += static_cast<std::size_t>(step - 1);
+        result.shortGaps += gap < interval / 2;
+        tick += step;
+        offsets.push_back(static_cast<double>(frameTimes[i] - first) - tick * interval);
+    }
+    std::vector<double> sorted = offsets;
+    std::sort(sorted.begin(), sorted.end());
+    const double phase = percentile(sorted, 50);
+    std::vector<double> errors;
+    for (double offset : offsets)
+        errors.push_back(std::abs(offset - phase));
+    std::sort(errors.begin(), errors.end());
+    result.medianErrorNs = percentile(errors, 50);
+    result.p99ErrorNs = percentile(errors, 99);
+    return result;
+}
