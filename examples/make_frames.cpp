@@ -36,9 +36,10 @@ constexpr Rgb kOutline{80, 0, 0};
 constexpr int kCentreX = kSize / 2;
 constexpr int kFloorTop = 126;
 constexpr int kFloorBottom = 134;
-constexpr int kFloorInset = 6; // keeps the bottom-left pixel background
+constexpr int kFloorInset = 6;           // keeps the bottom-left pixel background
+constexpr int kContactY = kFloorTop + 2; // where the ball's bottom touches the floor
 constexpr double kRadius = 18;
-constexpr double kDropHeight = 84; // from the floor to the ball's lowest point at the top
+constexpr double kDropHeight = 84; // of the ball's bottom above kContactY at the top of the bounce
 
 class Canvas
 {
@@ -81,7 +82,7 @@ void drawShadow(Canvas &canvas, double closeness)
     for (int y = kFloorTop; y <= kFloorBottom; ++y) {
         for (int x = 0; x < kSize; ++x) {
             const double dx = (x - kCentreX) / halfWidth;
-            const double dy = (y - (kFloorTop + 2)) / halfHeight;
+            const double dy = (y - kContactY) / halfHeight;
             if (dx * dx + dy * dy <= 1.0) {
                 canvas.set(x, y, kShadow);
             }
@@ -139,7 +140,7 @@ Canvas drawFrame(int index)
     Canvas canvas;
     drawFloor(canvas);
     drawShadow(canvas, 1.0 - height / kDropHeight);
-    drawBall(canvas, kFloorTop + 2 - height, halfWidth, halfHeight);
+    drawBall(canvas, kContactY - height, halfWidth, halfHeight);
     return canvas;
 }
 
