@@ -1,0 +1,196 @@
+#include "ui/FormLoader.h"
+
+#include "ui/Exceptions.h"
+#include "ui/TForm.h"
+#include "ui/TNotifyEvent.h"
+
+#include <QMetaProperty>
+
+namespace {
+
+[[noreturn]] void Fail(int line, const QString &what)
+{
+    throw EReadError(QStringLiteral("Form description, line %1: %2").arg(line).arg(what));
+}
+
+QString ValueText(const FormValue &value)
+{
+    switch (value.kind) {
+    case FormValue::Kind::Integer:
+        return QString::number(value.integer);
+    case FormValue::Kind::String:
+        return QLatin1Char('\'') + value.text + QLatin1Char('\'');
+    case FormValue::Kind::Identifier:
+        return value.text;
+    case FormValue::Kind::Set:
+        return QLatin1Char('[') + value.set.join(QLatin1String(", ")) + QLatin1Char(']');
+    }
+    return {};
+}
+
+class Loader
+{
+public:
+    explicit Loader(TForm *form) : form_(form) {}
+
+    void LoadRoot(const FormObject &description)
+    {
+        const QString className = QLatin1String(form_->metaObject()->className());
+        if (description.className != className)
+            Fail(description.line, QStringLiteral("the description is of class %1, not %2")
+                                       .arg(description.className, className));
+        form_->setObjectName(description.name);
+        AssignAll(form_, description);
+        for (const FormObject &child : description.children)
+            LoadComponent(child);
+    }
+
+private:
+    void LoadComponent(const FormObject &description)
+    {
+        const QMetaObject *componentClass = FindComponentClass(description.className);
+        if (componentClass == nullptr)
+            Fail(description.line, QStringLiteral("Class %1 not found").arg(description.className));
+        const bool visual = componentClass->inherits(&QWidget::staticMetaObject);
+        QObject *owner = visual ? form_->ClientArea() : static_cast<QObject *>(form_);
+        QObject *component = componentClass->newInstance(Q_ARG(QObject *, owner));
+        if (component == nullptr)
+            Fail(description.line,
+                 QStringLiteral("Class %1 cannot be created").arg(description.className));
+        component->setObjectName(description.name);
+        BindField(description, component);
+        AssignAll(component, description);
+        if (!description.children.isEmpty())
+            Fail(description.children.first().line,
+                 QStringLiteral("%1 cannot hold components").arg(description.name));
+    }
+
+    // Stores the component in the form's published field of the same name,
+    // when the form has one.
+    void BindField(const FormObject &description, QObject *component)
+    {
+        const QMetaObject *formClass = form_->metaObject();
+        const int index = formClass->indexOfProperty(description.name.toUtf8().constData());
+        if (index < 0)
+            return;
+        const QMetaProperty field = formClass->property(index);
+        const QMetaObject *fieldClass = field.metaType().metaObject();
+        if (!(field.metaType().flags() & QMetaType::PointerToQObject) || fieldClass == nullptr ||
+            !component->metaObject()->inherits(fieldClass))
+            Fail(description.line, QStringLiteral("Field %1.%2 is not of class %3")
+                                       .arg(QLatin1String(formClass->className()), description.name,
+                                            description.className));
+        // Components derive from QObject first, so the pointer needs no adjusting.
+        Write(form_, field, &component);
+    }
+
+    void AssignAll(QObject *target, const FormObject &description)
+    {
+        for (const FormProperty &property : description.properties)
+            Assign(target, property);
+    }
+
+    void Assign(QObject *target, const FormProperty &property)
+    {
+        const QStringList path = property.name.split(QLatin1Char('.'));
+        for (qsizetype i = 0; i + 1 < path.size(); ++i)
+            target = SubObject(target, path[i], property);
+        const QMetaObject *targetClass = target->metaObject();
+        const int index = targetClass->indexOfProperty(path.last().toUtf8().constData());
+        if (index < 0 || !targetClass->property(index).isWritable())
+            Fail(property.line, QStringLiteral("Property %1 does not exist").arg(property.name));
+        const QMetaProperty meta = targetClass->property(index);
+        QVariant value = Convert(meta, property);
+        Write(target, meta, value.data());
+    }
+
+    QObject *SubObject(QObject *target, const QString &name, const FormProperty &property)
+    {
+        const int index = target->metaObject()->indexOfProperty(name.toUtf8().constData());
+        QObject *sub = nullptr;
+        if (index >= 0)
+            sub = qvariant_cast<QObject *>(target->metaObject()->property(index).read(target));
+        if (sub == nullptr)
+            Fail(property.line, QStringLiteral("Property %1 does not exist").arg(property.name));
+        return sub;
+    }
+
+    QVariant Convert(const QMetaProperty &meta, const FormProperty &property)
+    {
+        const FormValue &value = property.value;
+        const auto invalid = [&] {
+            Fail(property.line, QStringLiteral("Invalid property value %1 for %2")
+                                    .arg(ValueText(value), property.name));
+        };
+        if (meta.metaType() == QMetaType::fromType<TNotifyEvent>()) {
+            if (value.kind != FormValue::Kind::Identifier)
+                invalid();
+            const TNotifyEvent handler = TNotifyEvent::Find(form_, value.text);
+            if (!handler.Assigned())
+                Fail(property.line, QStringLiteral("Handler %1 of %2 not found in %3")
+                                        .arg(value.text, property.name,
+                                             QLatin1String(form_->metaObject()->className())));
+            return QVariant::fromValue(handler);
+        }
+        if (meta.isEnumType()) {
+            const QMetaEnum enumerator = meta.enumerator();
+            bool ok = false;
+            int number = 0;
+            if (value.kind == FormValue::Kind::Identifier && !enumerator.isFlag())
+                number = enumerator.keyToValue(value.text.toUtf8().constData(), &ok);
+            else if (value.kind == FormValue::Kind::Set && enumerator.isFlag())
+                number = value.set.isEmpty()
+                             ? (ok = true, 0)
+                             : enumerator.keysToValue(
+                                   value.set.join(QLatin1Char('|')).toUtf8().constData(), &ok);
+            else if (value.kind == FormValue::Kind::Integer && !enumerator.isFlag())
+                ok = (number = static_cast<int>(value.integer)) == value.integer;
+            if (!ok)
+                invalid();
+            return QVariant(meta.metaType(), &number);
+        }
+        switch (meta.metaType().id()) {
+        case QMetaType::Bool:
+            if (value.kind != FormValue::Kind::Identifier ||
+                (value.text != QLatin1String("True") && value.text != QLatin1String("False")))
+                invalid();
+            return QVariant(value.text == QLatin1String("True"));
+        case QMetaType::Int:
+            if (value.kind != FormValue::Kind::Integer || value.integer < INT_MIN ||
+                value.integer > INT_MAX)
+                invalid();
+            return QVariant(static_cast<int>(value.integer));
+        case QMetaType::UInt:
+            if (value.kind != FormValue::Kind::Integer || value.integer < 0 ||
+                value.integer > UINT_MAX)
+                invalid();
+            return QVariant(static_cast<uint>(value.integer));
+        case QMetaType::QString:
+            if (value.kind != FormValue::Kind::String)
+                invalid();
+            return QVariant(value.text);
+        default:
+            invalid();
+        }
+        return {};
+    }
+
+    // Writes through the object's own generated dispatch, so that an error
+    // a property raises unwinds only through this program's code.
+    static void Write(QObject *target, const QMetaProperty &meta, void *value)
+    {
+        int status = -1;
+        int flags = 0;
+        void *args[] = {value, nullptr, &status, &flags};
+        target->qt_metacall(QMetaObject::WriteProperty, meta.propertyIndex(), args);
+    }
+
+    TForm *form_;
+};
+
+} // namespace
+
+void LoadForm(TForm *form, const FormObject &description)
+{
+    Loader(form).LoadRoot(description);
+}

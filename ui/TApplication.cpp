@@ -1,0 +1,153 @@
+#include "ui/TApplication.h"
+
+#include "ui/Exceptions.h"
+#include "ui/TForm.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <new>
+
+namespace {
+
+TApplication theApplication;
+
+// The process's own arguments, kept alive for Qt, which holds on to them.
+struct CommandLine
+{
+    QList<QByteArray> storage;
+    std::vector<char *> argv;
+    int argc = 0;
+
+    CommandLine()
+    {
+        QFile file(QStringLiteral("/proc/self/cmdline"));
+        if (file.open(QIODevice::ReadOnly))
+            storage = file.readAll().split('\0');
+        if (!storage.isEmpty() && storage.last().isEmpty())
+            storage.removeLast();
+        if (storage.isEmpty())
+            storage.append(QByteArrayLiteral("anim"));
+        for (QByteArray &argument : storage)
+            argv.push_back(argument.data());
+        argc = static_cast<int>(storage.size());
+        argv.push_back(nullptr);
+    }
+};
+
+QString MessageOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception &e) {
+        return e.Message();
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("Out of memory");
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+} // namespace
+
+TApplication *Application = &theApplication;
+
+TApplication::TApplication() = default;
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize()
+{
+    if (!qApp) {
+        // The form scales itself to the screen's pixel density; Qt must not
+        // scale it a second time.
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        qunsetenv("QT_SCALE_FACTOR");
+        qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        static CommandLine commandLine;
+        qtApplication_ = std::make_unique<QApplication>(commandLine.argc, commandLine.argv.data());
+    }
+    // Closing the main form ends the program, not closing the last window:
+    // an error box closed before the main form is shown must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    title_ = ApplicationTitleFor(QApplication::applicationFilePath());
+}
+
+void TApplication::ConstructForm(TForm *form)
+{
+    if (!mainForm_)
+        mainForm_ = form;
+    try {
+        form->ReadDescription();
+    } catch (...) {
+        // A description naming what the layer does not know: the program
+        // cannot run.
+        HandleException(std::current_exception());
+        terminated_ = true;
+        exitCode_ = 1;
+        return;
+    }
+    form->DoCreate();
+}
+
+int TApplication::Run()
+{
+    if (terminated_)
+        return exitCode_;
+    if (mainForm_)
+        mainForm_->show();
+    const int status = QApplication::exec();
+    delete mainForm_;
+    qtApplication_.reset();
+    return status != 0 ? status : exitCode_;
+}
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    QApplication::quit();
+}
+
+void TApplication::CallHandler(const TNotifyEvent &handler, TObject *sender)
+{
+    try {
+        handler(sender);
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+void TApplication::HandleException(std::exception_ptr error)
+{
+    const QString message = MessageOf(error);
+    if (OnException)
+        OnException(message);
+    else
+        ShowException(message);
+}
+
+void TApplication::ShowException(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, title_, MessageWithFullStop(message), QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+QString ApplicationTitleFor(const QString &executablePath)
+{
+    const QString name = QFileInfo(executablePath).fileName();
+    const QString stem = name.left(name.indexOf(QLatin1Char('.')));
+    if (stem.isEmpty())
+        return stem;
+    return stem.left(1) + stem.mid(1).toLower();
+}
+
+QString MessageWithFullStop(const QString &message)
+{
+    if (message.isEmpty())
+        return message;
+    const char32_t last = QStringView(message).toUcs4().constLast();
+    return last > U'.' ? message + QLatin1Char('.') : message;
+}

@@ -1,0 +1,166 @@
+#include "ui/TForm.h"
+
+#include "ui/Exceptions.h"
+#include "ui/FormDescription.h"
+#include "ui/FormLoader.h"
+#include "ui/TApplication.h"
+#include "ui/TControl.h"
+#include "ui/TFont.h"
+#include "ui/TFormClient.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWindow>
+#include <algorithm>
+
+TForm::TForm() : client_(new TFormClient(this)), font_(new TFont(this))
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(client_);
+    // Only the components take the focus.
+    setFocusPolicy(Qt::NoFocus);
+    horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    connect(font_, &TFont::Changed, this, &TForm::FontChanged);
+    SetColor(color_);
+    FontChanged();
+}
+
+TForm::~TForm() = default;
+
+QWidget *TForm::ClientArea() const
+{
+    return client_;
+}
+
+void TForm::SetLeft(int value)
+{
+    designedPos_.setX(value);
+    move(designedPos_);
+}
+
+void TForm::SetTop(int value)
+{
+    designedPos_.setY(value);
+    move(designedPos_);
+}
+
+void TForm::SetWidth(int value)
+{
+    outerSize_.setWidth(value);
+    resize(outerSize_);
+}
+
+void TForm::SetHeight(int value)
+{
+    outerSize_.setHeight(value);
+    resize(outerSize_);
+}
+
+void TForm::SetColor(TColor value)
+{
+    color_ = value;
+    QPalette palette = client_->palette();
+    palette.setColor(QPalette::Window, Graphics::ColorToQColor(value, QApplication::palette()));
+    client_->setPalette(palette);
+}
+
+void TForm::FontChanged()
+{
+    setFont(font_->ToQFont());
+    QPalette palette = client_->palette();
+    palette.setColor(QPalette::WindowText,
+                     Graphics::ColorToQColor(font_->Color(), QApplication::palette()));
+    client_->setPalette(palette);
+}
+
+void TForm::ReadDescription()
+{
+    const QString className = QLatin1String(metaObject()->className());
+    QFile file(QStringLiteral(":/forms/%1.form").arg(className));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EReadError(QStringLiteral("Resource %1 not found").arg(className));
+    LoadForm(this, ParseFormDescription(QString::fromUtf8(file.readAll())));
+    Loaded();
+}
+
+void TForm::Loaded()
+{
+    // Tab order: windowed controls by TabOrder, the rest after them as created.
+    QList<TWinControl *> order = client_->findChildren<TWinControl *>(Qt::FindDirectChildrenOnly);
+    std::stable_sort(order.begin(), order.end(), [](const TWinControl *a, const TWinControl *b) {
+        return static_cast<unsigned>(a->TabOrder()) < static_cast<unsigned>(b->TabOrder());
+    });
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    if (scaled_) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        ScaleForScreen(screen ? qRound(screen->logicalDotsPerInch()) : pixelsPerInch_);
+    }
+}
+
+void TForm::ScaleForScreen(int screenPixelsPerInch)
+{
+    if (screenPixelsPerInch == pixelsPerInch_ || pixelsPerInch_ <= 0)
+        return;
+    font_->SetHeight(MulDiv(font_->Height(), screenPixelsPerInch, pixelsPerInch_));
+    pixelsPerInch_ = screenPixelsPerInch;
+    const int textHeight = TextHeightOf(font_->ToQFont());
+    if (textHeight != textHeight_ && textHeight_ > 0) {
+        for (TControl *control : client_->findChildren<TControl *>(Qt::FindDirectChildrenOnly))
+            control->ChangeScale(textHeight, textHeight_);
+        textHeight_ = textHeight;
+    }
+}
+
+void TForm::DoCreate()
+{
+    Application->CallHandler(onCreate_, this);
+}
+
+void TForm::Click()
+{
+    Application->CallHandler(onClick_, this);
+}
+
+bool TForm::event(QEvent *event)
+{
+    // The window manager tells the frame's size only once the window is
+    // managed; then the client area is fitted so that the outer size is the
+    // designed one.
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+    case QEvent::Expose:
+        ApplyOuterSize();
+        break;
+    default:
+        break;
+    }
+    return QScrollArea::event(event);
+}
+
+void TForm::ApplyOuterSize()
+{
+    if (outerSizeApplied_ || !isWindow() || windowHandle() == nullptr || !isVisible())
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    outerSizeApplied_ = true;
+    resize(outerSize_.shrunkBy(frame));
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (Application->MainForm() == this)
+        Application->Terminate();
+}

@@ -1,0 +1,31 @@
+// The client area of a form: the background the components sit on. It turns
+// a left-button press on its bare surface, released anywhere inside the
+// visible client area, into the form's click; the second press of a double
+// click does not count. It also keeps its minimum size at the extent of its
+// components, so that the form scrolls when made smaller than them.
+#pragma once
+
+#include <QWidget>
+
+class TForm;
+
+class TFormClient : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TFormClient(TForm *form);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void UpdateExtent();
+
+    TForm *form_;
+    bool pressed_ = false;
+};

@@ -1,0 +1,50 @@
+// Shows a picture. The area is redrawn whole on every change: the parent's
+// background first, then the picture, at its natural size from the top-left
+// corner unless Stretch, Proportional or Center say otherwise, and cut at the
+// control's bounds. A transparent image leaves out the picture's transparent
+// colour.
+#pragma once
+
+#include "ui/TControl.h"
+#include "ui/TPicture.h"
+
+class TImage : public TGraphicControl
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(bool Stretch READ Stretch WRITE SetStretch)
+    Q_PROPERTY(bool Center READ Center WRITE SetCenter)
+    Q_PROPERTY(bool Proportional READ Proportional WRITE SetProportional)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+
+public:
+    Q_INVOKABLE explicit TImage(QObject *owner);
+
+    TPicture *Picture() const { return picture_; }
+
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool value);
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool value);
+    bool Center() const { return center_; }
+    void SetCenter(bool value);
+    bool Proportional() const { return proportional_; }
+    void SetProportional(bool value);
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool value);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void PictureChanged();
+    QRect DestinationRect() const;
+    void Redraw();
+
+    TPicture *picture_;
+    bool transparent_ = false;
+    bool stretch_ = false;
+    bool center_ = false;
+    bool proportional_ = false;
+    bool autoSize_ = false;
+};

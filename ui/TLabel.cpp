@@ -1,0 +1,56 @@
+#include "ui/TLabel.h"
+
+#include "ui/TFont.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+TLabel::TLabel(QObject *owner) : TGraphicControl(owner)
+{
+    setAutoFillBackground(true);
+}
+
+void TLabel::SetCaption(const QString &value)
+{
+    caption_ = value;
+    AdjustBounds();
+    update();
+}
+
+void TLabel::SetAutoSize(bool value)
+{
+    autoSize_ = value;
+    AdjustBounds();
+}
+
+void TLabel::ChangeScale(int m, int d)
+{
+    TGraphicControl::ChangeScale(m, d);
+    AdjustBounds();
+}
+
+void TLabel::AdjustBounds()
+{
+    if (!autoSize_)
+        return;
+    const int textWidth =
+        static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(caption_)));
+    resize(textWidth, TextHeightOf(font()));
+}
+
+void TLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    painter.drawText(QPointF(0, QFontMetricsF(font()).ascent()), caption_);
+}
+
+void TLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        AdjustBounds();
+    TGraphicControl::changeEvent(event);
+}

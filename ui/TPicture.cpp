@@ -1,0 +1,7 @@
+#include "ui/TPicture.h"
+
+void TPicture::SetBitmap(const TBitmap *value)
+{
+    bitmap_.Assign(value ? *value : TBitmap());
+    emit Changed();
+}

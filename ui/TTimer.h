@@ -1,0 +1,57 @@
+// A timer component: runs OnTimer once per Interval milliseconds while
+// Enabled is set and Interval is not 0.
+//
+// It runs on a periodic CLOCK_MONOTONIC timerfd watched by the event loop:
+// the kernel keeps the period's phase, so ticks do not drift, expirations
+// missed behind a slow handler or an open modal box come as a single tick,
+// and a disabled or zero-interval timer is disarmed and costs no wake-ups.
+// Every write of a new Interval or Enabled re-arms it, so the next tick comes
+// one full interval after the write.
+#pragma once
+
+#include "ui/TNotifyEvent.h"
+
+#include <QObject>
+#include <cstdint>
+
+class QSocketNotifier;
+
+class TTimer : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(quint32 Interval READ Interval WRITE SetInterval)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(TNotifyEvent OnTimer READ OnTimer WRITE SetOnTimer)
+
+public:
+    Q_INVOKABLE explicit TTimer(QObject *owner);
+    ~TTimer() override;
+
+    quint32 Interval() const { return interval_; }
+    // Raises EOutOfResources ("Not enough timers available") when the timer
+    // cannot be armed; the new value is kept all the same.
+    void SetInterval(quint32 value);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    TNotifyEvent OnTimer() const { return onTimer_; }
+    void SetOnTimer(const TNotifyEvent &value);
+
+    // Whether the system timer is armed now.
+    bool Armed() const { return armed_; }
+
+    // Test seam: while set, arming fails as when the system has no timer left.
+    static void SetArmingFailsForTesting(bool fails);
+
+private:
+    void UpdateTimer();
+    void Disarm();
+    void Arm();
+    void Expired();
+
+    quint32 interval_ = 1000;
+    bool enabled_ = true;
+    bool armed_ = false;
+    TNotifyEvent onTimer_;
+    int fd_ = -1;
+    QSocketNotifier *notifier_ = nullptr;
+};
