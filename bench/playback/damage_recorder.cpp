@@ -9,7 +9,7 @@
 // Lines on stdout (times are CLOCK_MONOTONIC nanoseconds):
 //   exec T PID          just before PROGRAM was started
 //   mapped T WINDOW     its window was mapped (spawn mode only)
-//   sample LABEL T CPU_US CPU_NS RSS_KB HWM_KB REPAINTS
+//   sample LABEL T CPU_US CPU_NS RUNS RSS_KB HWM_KB DAMAGE_RECTS   (see proc_sample.h)
 //   exited T STATUS     PROGRAM ended on its own
 //   done                after "quit"; FILE is complete
 // Commands on stdin: "sample LABEL", "quit" (ends PROGRAM when it was started here).
@@ -177,13 +177,14 @@ private:
             std::printf("sample %s %" PRId64 " gone\n", label.c_str(), now);
         } else {
             std::printf("sample %s %" PRId64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64
-                        " %zu\n",
-                        label.c_str(), now, s.cpuUs, s.cpuNs, s.rssKb, s.hwmKb, repaintCount());
+                        " %" PRIu64 " %zu\n",
+                        label.c_str(), now, s.cpuUs, s.cpuNs, s.runs, s.rssKb, s.hwmKb,
+                        damageCount());
         }
         std::fflush(stdout);
     }
 
-    std::size_t repaintCount() const
+    std::size_t damageCount() const
     {
         std::size_t count = 0;
         for (const DamageRect &d : damage_)

@@ -50,6 +50,34 @@ double percentile(const std::vector<double> &sorted, double p)
 
 } // namespace
 
+namespace {
+
+struct GridFit
+{
+    std::vector<double> offsets; // of each frame from its grid point
+    std::vector<std::int64_t> points;
+};
+
+GridFit fitGrid(const std::vector<std::int64_t> &frameTimes, double origin, double interval)
+{
+    GridFit fit;
+    for (std::int64_t t : frameTimes) {
+        const double sinceOrigin = static_cast<double>(t) - origin;
+        const auto point = static_cast<std::int64_t>(std::floor(sinceOrigin / interval + 0.25));
+        fit.points.push_back(point);
+        fit.offsets.push_back(sinceOrigin - static_cast<double>(point) * interval);
+    }
+    return fit;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return percentile(values, 50);
+}
+
+} // namespace
+
 Pacing pacing(const std::vector<std::int64_t> &frameTimes, std::int64_t intervalNs)
 {
     Pacing result;
@@ -57,27 +85,24 @@ Pacing pacing(const std::vector<std::int64_t> &frameTimes, std::int64_t interval
     if (frameTimes.size() < 2 || intervalNs <= 0)
         return result;
     const double interval = static_cast<double>(intervalNs);
-    const std::int64_t first = frameTimes.front();
-    result.meanPeriodNs =
-        static_cast<double>(frameTimes.back() - first) / static_cast<double>(frameTimes.size() - 1);
+    const auto first = static_cast<double>(frameTimes.front());
+    result.meanPeriodNs = (static_cast<double>(frameTimes.back()) - first) /
+                          static_cast<double>(frameTimes.size() - 1);
     result.driftPercent = (result.meanPeriodNs / interval - 1.0) * 100.0;
 
-    std::vector<double> offsets{0.0};
-    std::int64_t tick = 0;
-    for (std::size_t i = 1; i < frameTimes.size(); ++i) {
-        const double gap = static_cast<double>(frameTimes[i] - frameTimes[i - 1]);
-        const auto step = std::max<std::int64_t>(1, std::llround(gap / interval));
-        result.skippedTicks += static_cast<std::size_t>(step - 1);
-        result.shortGaps += gap < interval / 2;
-        tick += step;
-        offsets.push_back(static_cast<double>(frameTimes[i] - first) - tick * interval);
+    const double phase = median(fitGrid(frameTimes, first, interval).offsets);
+    const GridFit fit = fitGrid(frameTimes, first + phase, interval);
+    for (std::size_t i = 1; i < fit.points.size(); ++i) {
+        const std::int64_t step = fit.points[i] - fit.points[i - 1];
+        if (step <= 0)
+            ++result.catchUpFrames;
+        else
+            result.skippedTicks += static_cast<std::size_t>(step - 1);
     }
-    std::vector<double> sorted = offsets;
-    std::sort(sorted.begin(), sorted.end());
-    const double phase = percentile(sorted, 50);
+    const double center = median(fit.offsets);
     std::vector<double> errors;
-    for (double offset : offsets)
-        errors.push_back(std::abs(offset - phase));
+    for (double offset : fit.offsets)
+        errors.push_back(std::abs(offset - center));
     std::sort(errors.begin(), errors.end());
     result.medianErrorNs = percentile(errors, 50);
     result.p99ErrorNs = percentile(errors, 99);

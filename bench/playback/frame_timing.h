@@ -54,11 +54,14 @@ struct Pacing
     // |frame time - due time|, due times lying on a grid of the nominal interval.
     double medianErrorNs = 0;
     double p99ErrorNs = 0;
-    std::size_t skippedTicks = 0; // grid points with no frame
-    std::size_t shortGaps = 0;    // frames less than half an interval after the previous one
+    std::size_t skippedTicks = 0;  // grid points with no frame
+    std::size_t catchUpFrames = 0; // frames beyond the first on a grid point
 };
 
-// Each frame is given the grid point nearest to it counted on from the previous
-// frame's (at least one further), so that a skipped tick does not shift all later
-// frames; the grid's phase is the median offset of the frames from it.
+// The grid of due times has the nominal interval. Each frame belongs to the grid
+// point in [frame - 3/4 interval, frame + 1/4 interval]: a timer fires late rather
+// than early, so a late frame keeps its own point and a skipped tick shifts nothing
+// after it. The grid's phase is the median offset of the frames from it, found in
+// a first pass against a grid through the first frame. A timer that drifts shows
+// as offsets growing until they wrap; read the errors together with the drift.
 Pacing pacing(const std::vector<std::int64_t> &frameTimes, std::int64_t intervalNs);

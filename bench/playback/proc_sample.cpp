@@ -30,23 +30,24 @@ bool readCpuTicks(pid_t pid, std::uint64_t &ticks)
     return true;
 }
 
-std::uint64_t readThreadsRunNs(pid_t pid)
+// Each schedstat holds: time on CPU (ns), time waiting to run (ns), times run.
+void readThreadSchedStats(pid_t pid, ProcSample &out)
 {
     const std::string taskDir = "/proc/" + std::to_string(pid) + "/task";
     DIR *dir = opendir(taskDir.c_str());
     if (!dir)
-        return 0;
-    std::uint64_t total = 0;
+        return;
     while (const dirent *entry = readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
         std::ifstream in(taskDir + "/" + entry->d_name + "/schedstat");
-        std::uint64_t runNs = 0;
-        if (in >> runNs)
-            total += runNs;
+        std::uint64_t runNs = 0, waitNs = 0, runs = 0;
+        if (in >> runNs >> waitNs >> runs) {
+            out.cpuNs += runNs;
+            out.runs += runs;
+        }
     }
     closedir(dir);
-    return total;
 }
 
 void readMemory(pid_t pid, ProcSample &out)
@@ -75,7 +76,7 @@ bool readProcSample(pid_t pid, ProcSample &out)
         return false;
     static const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     out.cpuUs = ticks * 1'000'000 / static_cast<std::uint64_t>(ticksPerSecond);
-    out.cpuNs = readThreadsRunNs(pid);
+    readThreadSchedStats(pid, out);
     readMemory(pid, out);
     return true;
 }

@@ -13,6 +13,8 @@ struct ProcSample
     // nanoseconds: the same quantity without the tick granularity (threads
     // that have ended drop out of this sum, not out of cpuUs).
     std::uint64_t cpuNs = 0;
+    // Times any thread was scheduled in, from the same files: its wake-ups.
+    std::uint64_t runs = 0;
     std::uint64_t rssKb = 0; // VmRSS
     std::uint64_t hwmKb = 0; // VmHWM, the peak of VmRSS
 };
