@@ -15,11 +15,16 @@
 namespace bmp {
 
 // Explicit limits, all checked before anything is allocated.
-inline constexpr std::uint32_t kMaxDimension = 32768;          // width or height, in pixels
-inline constexpr std::uint64_t kMaxPixelCount = 1ull << 26;    // width * height (256 MiB of ARGB)
-inline constexpr std::uint64_t kMaxFileSize = 1ull << 30;      // bytes a caller should read at most
+inline constexpr std::uint32_t kMaxDimension = 32768;       // width or height, in pixels
+inline constexpr std::uint64_t kMaxPixelCount = 1ull << 26; // width * height (256 MiB of ARGB)
+inline constexpr std::uint64_t kMaxFileSize = 1ull << 30;   // bytes a caller should read at most
 
-enum class Embedded { None, Png, Jpeg };
+enum class Embedded
+{
+    None,
+    Png,
+    Jpeg
+};
 
 struct Image
 {

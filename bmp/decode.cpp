@@ -1,0 +1,90 @@
+#include "bmp/bmp.h"
+#include "bmp/canvas.h"
+#include "bmp/embedded.h"
+#include "bmp/header.h"
+#include "bmp/huffman.h"
+#include "bmp/palette.h"
+#include "bmp/rle.h"
+#include "bmp/rows.h"
+#include "bmp/uncompressed.h"
+
+#include <algorithm>
+
+namespace bmp {
+namespace {
+
+Result failure(const char *why)
+{
+    Result result;
+    result.error = why;
+    return result;
+}
+
+void decodePixels(std::span<const std::uint8_t> data, const Header &header, RowContext &context,
+                  const Canvas &canvas)
+{
+    const auto transparent = [&] {
+        std::fill_n(canvas.pixels, std::uint64_t{canvas.width} * canvas.height, 0u);
+    };
+    switch (header.compression) {
+    case Compression::Rle8:
+        transparent();
+        decodeRle8(data, context.palette, canvas);
+        break;
+    case Compression::Rle4:
+        transparent();
+        decodeRle4(data, context.palette, canvas);
+        break;
+    case Compression::Rle24:
+        transparent();
+        decodeRle24(data, canvas);
+        break;
+    case Compression::Huffman1D:
+        transparent();
+        decodeHuffman1D(data, context.palette, canvas);
+        break;
+    default:
+        decodeUncompressed(data, header.bitCount, prepareRows(header, context), context, canvas);
+        break;
+    }
+}
+
+} // namespace
+
+Result decode(std::span<const std::uint8_t> bytes)
+{
+    const ByteReader file(bytes);
+    const HeaderResult parsed = parseHeader(file);
+    if (parsed.error)
+        return failure(parsed.error);
+    const Header &header = parsed.header;
+
+    RowContext context;
+    if (header.bitCount == 16 || header.bitCount == 32) {
+        if (const char *why = analyseMasks(header.masks, header.bitCount, context.fields))
+            return failure(why);
+    }
+
+    Result result;
+    Image &image = result.image;
+    image.width = header.width;
+    image.height = header.height;
+    image.monochrome = header.bitCount == 1;
+    takeProfile(file, header, image);
+
+    if (header.compression == Compression::Jpeg || header.compression == Compression::Png) {
+        takeEmbeddedStream(file, header, image);
+    } else {
+        if (header.bitCount <= 8)
+            context.palette = readPalette(file, header);
+        // The header parser has bounded width * height by kMaxPixelCount.
+        const std::uint64_t count = std::uint64_t{header.width} * header.height;
+        image.pixels.reset(new std::uint32_t[count]);
+        const Canvas canvas{image.pixels.get(), header.width, header.height, header.topDown};
+        decodePixels(file.from(header.dataOffset), header, context, canvas);
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace bmp

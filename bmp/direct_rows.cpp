@@ -1,0 +1,140 @@
+#include "bmp/direct_rows.h"
+
+#include <cstring>
+
+namespace bmp {
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000;
+
+void bgr24(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count, const RowContext &)
+{
+    std::uint32_t x = 0;
+    // Four pixels from three little-endian words: B0G0R0B1 G1R1B2G2 R2B3G3R3.
+    for (; x + 4 <= count; x += 4, src += 12) {
+        const std::uint32_t w0 = loadLe32(src);
+        const std::uint32_t w1 = loadLe32(src + 4);
+        const std::uint32_t w2 = loadLe32(src + 8);
+        dst[x] = kOpaque | w0;
+        dst[x + 1] = kOpaque | (w0 >> 24) | (w1 << 8);
+        dst[x + 2] = kOpaque | (w1 >> 16) | (w2 << 16);
+        dst[x + 3] = kOpaque | (w2 >> 8);
+    }
+    for (; x < count; ++x, src += 3)
+        dst[x] = kOpaque | src[0] | (src[1] << 8) | (std::uint32_t{src[2]} << 16);
+}
+
+// 32-bit pixels whose masks are already 0x00RRGGBB: only alpha needs setting.
+void xrgb32(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count, const RowContext &)
+{
+    for (std::uint32_t x = 0; x < count; ++x)
+        dst[x] = kOpaque | loadLe32(src + 4 * x);
+}
+
+// 32-bit pixels laid out as 0xAARRGGBB already.
+void argb32(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count, const RowContext &)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(dst, src, std::size_t{count} * 4);
+    } else {
+        for (std::uint32_t x = 0; x < count; ++x)
+            dst[x] = loadLe32(src + 4 * x);
+    }
+}
+
+// 32-bit pixels whose present channels are all 8 bits wide: shifts only.
+template <bool HasAlpha>
+void bytes32(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+             const RowContext &context)
+{
+    const BitFields &f = context.fields;
+    const std::uint32_t rs = f.red.shift, gs = f.green.shift, bs = f.blue.shift;
+    const std::uint32_t as = HasAlpha ? f.alpha.shift : 0;
+    for (std::uint32_t x = 0; x < count; ++x) {
+        const std::uint32_t v = loadLe32(src + 4 * x);
+        const std::uint32_t alpha = HasAlpha ? ((v >> as) & 0xFF) << 24 : kOpaque;
+        dst[x] = alpha | ((v >> rs) & 0xFF) << 16 | ((v >> gs) & 0xFF) << 8 | ((v >> bs) & 0xFF);
+    }
+}
+
+template <unsigned Bytes> std::uint32_t loadPixel(const std::uint8_t *p)
+{
+    if constexpr (Bytes == 2)
+        return loadLe16(p);
+    else
+        return loadLe32(p);
+}
+
+// Any channels of at most 16 bits, through their scaling tables.
+template <unsigned Bytes>
+void tabled(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+            const RowContext &context)
+{
+    const BitFields &f = context.fields;
+    const std::uint8_t *red = context.red.data(), *green = context.green.data(),
+                       *blue = context.blue.data(), *alpha = context.alpha.data();
+    for (std::uint32_t x = 0; x < count; ++x) {
+        const std::uint32_t v = loadPixel<Bytes>(src + Bytes * x);
+        dst[x] = std::uint32_t{alpha[(v & f.alpha.mask) >> f.alpha.shift]} << 24 |
+                 std::uint32_t{red[(v & f.red.mask) >> f.red.shift]} << 16 |
+                 std::uint32_t{green[(v & f.green.mask) >> f.green.shift]} << 8 |
+                 blue[(v & f.blue.mask) >> f.blue.shift];
+    }
+}
+
+std::uint32_t scaled(std::uint32_t v, const Channel &c, std::uint32_t absent)
+{
+    return c.bits == 0 ? absent : scaleToByte((v & c.mask) >> c.shift, c.bits);
+}
+
+// 32-bit pixels with a channel wider than 16 bits: too wide for a table.
+void wide32(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+            const RowContext &context)
+{
+    const BitFields &f = context.fields;
+    for (std::uint32_t x = 0; x < count; ++x) {
+        const std::uint32_t v = loadLe32(src + 4 * x);
+        dst[x] = scaled(v, f.alpha, 255) << 24 | scaled(v, f.red, 0) << 16 |
+                 scaled(v, f.green, 0) << 8 | scaled(v, f.blue, 0);
+    }
+}
+
+bool isByteChannel(const Channel &c)
+{
+    return c.bits == 8;
+}
+
+} // namespace
+
+RowFunction bgr24Row()
+{
+    return bgr24;
+}
+
+RowFunction bitFieldRow(std::uint32_t bitCount, RowContext &context)
+{
+    const BitFields &f = context.fields;
+    if (bitCount == 32) {
+        if (f.red.mask == 0xFF0000 && f.green.mask == 0xFF00 && f.blue.mask == 0xFF) {
+            if (f.alpha.mask == 0)
+                return xrgb32;
+            if (f.alpha.mask == 0xFF000000)
+                return argb32;
+        }
+        if (isByteChannel(f.red) && isByteChannel(f.green) && isByteChannel(f.blue)) {
+            if (f.alpha.bits == 0)
+                return bytes32<false>;
+            if (isByteChannel(f.alpha))
+                return bytes32<true>;
+        }
+        if (f.red.bits > 16 || f.green.bits > 16 || f.blue.bits > 16 || f.alpha.bits > 16)
+            return wide32;
+    }
+    context.red = channelTable(f.red, 0);
+    context.green = channelTable(f.green, 0);
+    context.blue = channelTable(f.blue, 0);
+    context.alpha = channelTable(f.alpha, 255);
+    return bitCount == 16 ? tabled<2> : tabled<4>;
+}
+
+} // namespace bmp

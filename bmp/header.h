@@ -1,0 +1,60 @@
+// The file header and info header, parsed and checked.
+#pragma once
+
+#include "bmp/byte_reader.h"
+
+#include <cstdint>
+
+namespace bmp {
+
+enum class Compression
+{
+    None,
+    Rle8,
+    Rle4,
+    Rle24,
+    Huffman1D,
+    BitFields,
+    Jpeg,
+    Png
+};
+
+struct ChannelMasks
+{
+    std::uint32_t red = 0;
+    std::uint32_t green = 0;
+    std::uint32_t blue = 0;
+    std::uint32_t alpha = 0;
+};
+
+struct Header
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool topDown = false;
+    std::uint16_t bitCount = 0;
+    Compression compression = Compression::None;
+    // Meaningful for 16 and 32 bits per pixel: the defaults or the file's masks.
+    ChannelMasks masks;
+
+    std::uint64_t paletteOffset = 0;
+    std::uint32_t paletteEntries = 0; // entries the decoder uses, at most 2^bitCount
+    std::uint32_t paletteEntrySize = 4;
+
+    std::uint64_t dataOffset = 0;
+    std::uint32_t imageSize = 0; // as the header claims; 0 when absent
+
+    // Absolute file offset and size of an embedded ICC profile; size 0 when none.
+    std::uint64_t profileOffset = 0;
+    std::uint32_t profileSize = 0;
+};
+
+struct HeaderResult
+{
+    Header header;
+    const char *error = nullptr; // null when the header is valid
+};
+
+HeaderResult parseHeader(const ByteReader &file);
+
+} // namespace bmp

@@ -1,0 +1,11 @@
+// 64-bit pixels: B, G, R, A as signed 16-bit fixed point (s2.13) in linear
+// light, converted to 8-bit sRGB with straight alpha.
+#pragma once
+
+#include "bmp/rows.h"
+
+namespace bmp {
+
+RowFunction linear64Row();
+
+} // namespace bmp

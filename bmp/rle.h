@@ -1,0 +1,19 @@
+// Run-length encoded pixel data: RLE8, RLE4 and OS/2 RLE24.
+//
+// The canvas must be transparent beforehand: pixels that delta, end-of-line
+// and end-of-bitmap codes skip, and those after data that ends early, stay so.
+// Runs that go past the end of a row are cut there.
+#pragma once
+
+#include "bmp/canvas.h"
+#include "bmp/rows.h"
+
+#include <span>
+
+namespace bmp {
+
+void decodeRle8(std::span<const std::uint8_t> data, const Palette &palette, const Canvas &canvas);
+void decodeRle4(std::span<const std::uint8_t> data, const Palette &palette, const Canvas &canvas);
+void decodeRle24(std::span<const std::uint8_t> data, const Canvas &canvas);
+
+} // namespace bmp

@@ -1,0 +1,15 @@
+// Pixel data stored row by row without compression, each row padded to 4 bytes.
+#pragma once
+
+#include "bmp/canvas.h"
+#include "bmp/rows.h"
+
+#include <span>
+
+namespace bmp {
+
+// Pixels the data does not reach (it ends early) are transparent.
+void decodeUncompressed(std::span<const std::uint8_t> data, std::uint32_t bitCount, RowFunction row,
+                        const RowContext &context, const Canvas &canvas);
+
+} // namespace bmp
