@@ -1,0 +1,66 @@
+// Runs the real program on a private X server with frames of the test's own
+// and watches it through screenshots, the way a user would.
+#pragma once
+
+#include "child_process.h"
+#include "image.h"
+#include "poll.h"
+#include "x_session.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct ProgramStart
+{
+    std::set<int> missingFrames;
+    std::string executableName = "anim"; // a copy under another name when different
+};
+
+class AnimFixture : public ::testing::Test
+{
+protected:
+    virtual WindowManager windowManager() const = 0;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    void start(const ProgramStart &how = {});
+    XDisplay &display() { return session_->display(); }
+    std::vector<WindowId> shownWindows();
+    // Waits until the program shows exactly one window, not `other`, and returns it.
+    WindowId waitForSoleWindow(WindowId other = 0);
+    // Gives the window the keyboard focus, as a click on its title would.
+    void activate(WindowId window);
+    void xdotool(const std::vector<std::string> &arguments);
+
+    // All of these work in client coordinates of `main`, once it is set.
+    Rect clientArea();
+    Image grabClient(const Rect &inClient);
+    Point toScreen(Point inClient);
+    void click(Point inClient);
+
+    // Playback as seen in the image area.
+    bool waitForChanges(int count);
+    bool waitUntilStill(milliseconds quiet = milliseconds(1000));
+    // The frames shown one after another until `count` changes were seen.
+    std::vector<int> watchFrames(int count);
+
+    WindowId main = 0;
+
+private:
+    std::filesystem::path scratch_;
+    std::unique_ptr<XSession> session_;
+    std::unique_ptr<ChildProcess> program_;
+};
+
+// Whether each frame in `seen` is followed by the one after it in `cycle`.
+bool followsCycle(const std::vector<int> &seen, const std::vector<int> &cycle);
+std::string toString(const std::vector<int> &frames);
+
+} // namespace e2e

@@ -1,0 +1,141 @@
+#include "child_process.h"
+
+#include "poll.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace e2e {
+namespace {
+
+std::vector<char *> pointersTo(std::vector<std::string> &strings)
+{
+    std::vector<char *> pointers;
+    for (auto &s : strings)
+        pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+int decodeStatus(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+std::string describe(const std::vector<std::string> &argv)
+{
+    std::string text;
+    for (const auto &arg : argv)
+        text += (text.empty() ? "" : " ") + arg;
+    return text;
+}
+
+ChildProcess::ChildProcess(const Launch &launch)
+{
+    // Everything the child needs is prepared before fork: after it only
+    // async-signal-safe calls are allowed.
+    auto argv = launch.argv;
+    auto environment = launch.environment;
+    auto argvPointers = pointersTo(argv);
+    auto environmentPointers = pointersTo(environment);
+    const std::string directory = launch.workingDirectory.string();
+    const pid_t parent = getpid();
+
+    pid_ = fork();
+    if (pid_ < 0)
+        throw std::runtime_error("fork: " + std::string(std::strerror(errno)));
+    if (pid_ == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, launch.signalOnTestDeath);
+        if (getppid() != parent)
+            _exit(127);
+        if (launch.passedFd >= 0) {
+            if (launch.passedFd == 3)
+                fcntl(3, F_SETFD, 0);
+            else
+                dup2(launch.passedFd, 3);
+        }
+        if (launch.stdoutFd >= 0)
+            dup2(launch.stdoutFd, 1);
+        if (!directory.empty() && chdir(directory.c_str()) != 0)
+            _exit(127);
+        execvpe(argvPointers[0], argvPointers.data(), environmentPointers.data());
+        _exit(127);
+    }
+    setpgid(pid_, pid_); // also here, so that stop() finds the group at once
+}
+
+bool ChildProcess::running()
+{
+    if (status_)
+        return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_)
+        status_ = decodeStatus(status);
+    return !status_;
+}
+
+std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds patience)
+{
+    waitFor([this] { return !running(); }, patience);
+    return status_;
+}
+
+void ChildProcess::stop(std::chrono::milliseconds grace)
+{
+    if (pid_ <= 0)
+        return;
+    if (running()) {
+        kill(-pid_, SIGTERM);
+        if (!waitForExit(grace)) {
+            kill(-pid_, SIGKILL);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            status_ = decodeStatus(status);
+        }
+    }
+    kill(-pid_, SIGKILL); // anything the child left behind in its group
+    pid_ = -1;
+}
+
+ToolResult runTool(const std::vector<std::string> &argv, const Environment &environment,
+                   std::chrono::milliseconds patience)
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+    ToolResult result;
+    {
+        ChildProcess tool(Launch{.argv = argv, .environment = environment, .stdoutFd = pipeFds[1]});
+        close(pipeFds[1]);
+        const auto deadline = Clock::now() + patience;
+        char buffer[4096];
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+            pollfd readable{pipeFds[0], POLLIN, 0};
+            if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0)
+                break;
+            const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            result.output.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(pipeFds[0]);
+        const auto status = tool.waitForExit(std::max(
+            milliseconds(0), std::chrono::duration_cast<milliseconds>(deadline - Clock::now())));
+        result.status = status.value_or(-1);
+    }
+    return result;
+}
+
+} // namespace e2e

@@ -1,0 +1,59 @@
+// Child processes that cannot outlive the test: each runs in its own process
+// group, dies with the test process and is stopped by the destructor.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace e2e {
+
+using Environment = std::vector<std::string>; // "NAME=value" entries
+
+struct Launch
+{
+    std::vector<std::string> argv{}; // argv[0] is looked up in PATH
+    Environment environment{};
+    std::filesystem::path workingDirectory{}; // empty: the test's own
+    int passedFd = -1;                        // becomes fd 3 of the child when set
+    int stdoutFd = -1;                        // becomes fd 1 of the child when set
+    int signalOnTestDeath = SIGKILL;
+};
+
+class ChildProcess
+{
+public:
+    explicit ChildProcess(const Launch &launch); // throws std::runtime_error
+    ~ChildProcess() { stop(); }
+    ChildProcess(const ChildProcess &) = delete;
+    ChildProcess &operator=(const ChildProcess &) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running();
+    // The exit status (or 128 + signal) once the child has ended within `patience`.
+    std::optional<int> waitForExit(std::chrono::milliseconds patience);
+    // SIGTERM to the whole group, SIGKILL after `grace`; reaps the child.
+    void stop(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+struct ToolResult
+{
+    int status = -1;
+    std::string output; // what it wrote to stdout
+};
+
+// Runs a command-line tool to its end (killing it after `patience`).
+ToolResult runTool(const std::vector<std::string> &argv, const Environment &environment,
+                   std::chrono::milliseconds patience = std::chrono::milliseconds(10'000));
+
+std::string describe(const std::vector<std::string> &argv);
+
+} // namespace e2e

@@ -1,0 +1,164 @@
+#include "x_display.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+// Windows of the program come and go while they are inspected; a request
+// about a vanished window is an answer ("not there"), not a reason to exit.
+int ignoreErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+} // namespace
+
+XDisplay::XDisplay(const std::string &name) : display_(XOpenDisplay(name.c_str()))
+{
+    if (!display_)
+        throw std::runtime_error("cannot connect to X display " + name);
+    XSetErrorHandler(ignoreErrors);
+}
+
+XDisplay::~XDisplay()
+{
+    XCloseDisplay(display_);
+}
+
+std::optional<std::vector<unsigned long>> XDisplay::cardinals(WindowId window, const char *property)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const Atom atom = XInternAtom(display_, property, False);
+    if (XGetWindowProperty(display_, window, atom, 0, 64, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) != Success ||
+        !data)
+        return std::nullopt;
+    std::optional<std::vector<unsigned long>> values;
+    if (format == 32) // Xlib hands 32-bit items over as longs
+        values.emplace(reinterpret_cast<unsigned long *>(data),
+                       reinterpret_cast<unsigned long *>(data) + count);
+    XFree(data);
+    return values;
+}
+
+std::string XDisplay::text(WindowId window, const char *property)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const Atom atom = XInternAtom(display_, property, False);
+    if (XGetWindowProperty(display_, window, atom, 0, 4096, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) != Success ||
+        !data)
+        return {};
+    std::string value(reinterpret_cast<char *>(data), format == 8 ? count : 0);
+    XFree(data);
+    return value;
+}
+
+void XDisplay::collect(WindowId window, pid_t pid, std::vector<WindowId> &found)
+{
+    const auto owner = cardinals(window, "_NET_WM_PID");
+    if (owner && owner->size() == 1 && static_cast<pid_t>((*owner)[0]) == pid && isShown(window))
+        found.push_back(window);
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, window, &root, &parent, &children, &count))
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        collect(children[i], pid, found);
+    if (children)
+        XFree(children);
+}
+
+std::vector<WindowId> XDisplay::shownWindowsOf(pid_t pid)
+{
+    std::vector<WindowId> found;
+    collect(DefaultRootWindow(display_), pid, found);
+    return found;
+}
+
+bool XDisplay::isShown(WindowId window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+std::string XDisplay::netWmName(WindowId window)
+{
+    return text(window, "_NET_WM_NAME");
+}
+
+std::string XDisplay::wmName(WindowId window)
+{
+    return text(window, "WM_NAME");
+}
+
+std::string XDisplay::wmClass(WindowId window)
+{
+    const std::string raw = text(window, "WM_CLASS"); // "instance\0class\0"
+    const auto split = raw.find('\0');
+    if (split == std::string::npos)
+        return raw;
+    return raw.substr(0, split) + "/" + std::string(raw.c_str() + split + 1);
+}
+
+std::optional<Rect> XDisplay::clientRect(WindowId window)
+{
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(display_, window, &attributes) ||
+        !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return Rect{x, y, attributes.width, attributes.height};
+}
+
+std::optional<FrameExtents> XDisplay::frameExtents(WindowId window)
+{
+    const auto values = cardinals(window, "_NET_FRAME_EXTENTS");
+    if (!values || values->size() != 4)
+        return std::nullopt;
+    const auto &v = *values;
+    return FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                        static_cast<int>(v[3])};
+}
+
+bool XDisplay::windowManagerRunning()
+{
+    const auto check = cardinals(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK");
+    XWindowAttributes attributes;
+    return check && check->size() == 1 && XGetWindowAttributes(display_, (*check)[0], &attributes);
+}
+
+Image XDisplay::grab(const Rect &onRoot)
+{
+    XImage *shot = XGetImage(display_, DefaultRootWindow(display_), onRoot.x, onRoot.y,
+                             static_cast<unsigned>(onRoot.width),
+                             static_cast<unsigned>(onRoot.height), AllPlanes, ZPixmap);
+    if (!shot)
+        throw std::runtime_error("cannot grab " + toString(onRoot));
+    Image image(onRoot.width, onRoot.height, 0);
+    for (int y = 0; y < onRoot.height; ++y)
+        for (int x = 0; x < onRoot.width; ++x)
+            image.set(x, y, static_cast<std::uint32_t>(XGetPixel(shot, x, y)) & 0xffffffu);
+    XDestroyImage(shot);
+    return image;
+}
+
+Image XDisplay::grabScreen()
+{
+    const Screen *screen = DefaultScreenOfDisplay(display_);
+    return grab(Rect{0, 0, screen->width, screen->height});
+}
+
+} // namespace e2e

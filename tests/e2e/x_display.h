@@ -1,0 +1,56 @@
+// The test's own connection to an X server: reads window state and pixels
+// the way a user would see them. Xlib stays inside the .cpp (its macros
+// clash with ordinary names).
+#pragma once
+
+#include "image.h"
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct _XDisplay;
+
+namespace e2e {
+
+using WindowId = unsigned long;
+
+struct FrameExtents
+{
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+class XDisplay
+{
+public:
+    explicit XDisplay(const std::string &name); // throws when it cannot connect
+    ~XDisplay();
+    XDisplay(const XDisplay &) = delete;
+    XDisplay &operator=(const XDisplay &) = delete;
+
+    // Windows anywhere in the tree whose _NET_WM_PID is `pid` and that are on screen.
+    std::vector<WindowId> shownWindowsOf(pid_t pid);
+    bool isShown(WindowId window);
+    std::string netWmName(WindowId window); // _NET_WM_NAME, UTF-8
+    std::string wmName(WindowId window);    // WM_NAME
+    std::string wmClass(WindowId window);   // "instance/class"
+    // The client area in root coordinates.
+    std::optional<Rect> clientRect(WindowId window);
+    std::optional<FrameExtents> frameExtents(WindowId window);
+    bool windowManagerRunning();
+    Image grab(const Rect &onRoot);
+    Image grabScreen();
+
+private:
+    std::optional<std::vector<unsigned long>> cardinals(WindowId window, const char *property);
+    std::string text(WindowId window, const char *property);
+    void collect(WindowId window, pid_t pid, std::vector<WindowId> &found);
+
+    _XDisplay *display_;
+};
+
+} // namespace e2e

@@ -1,0 +1,47 @@
+// A private X server (Xvfb) for one test, optionally with a window manager,
+// and the test's own connection to it.
+#pragma once
+
+#include "child_process.h"
+#include "x_display.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace e2e {
+
+enum class WindowManager
+{
+    Without,
+    Openbox
+};
+
+std::string toString(WindowManager windowManager);
+
+class XSession
+{
+public:
+    // `scratch` holds the clients' home and configuration directories.
+    XSession(WindowManager windowManager, const std::filesystem::path &scratch); // throws
+    ~XSession();
+
+    const std::string &displayName() const { return displayName_; }
+    XDisplay &display() { return *display_; }
+    // A clean environment for clients of this server; nothing of the
+    // caller's desktop settings leaks into the program under test.
+    const Environment &clientEnvironment() const { return clientEnvironment_; }
+
+private:
+    void startServer();
+    void startOpenbox();
+
+    std::filesystem::path scratch_;
+    std::unique_ptr<ChildProcess> server_;
+    std::string displayName_;
+    Environment clientEnvironment_;
+    std::unique_ptr<XDisplay> display_;
+    std::unique_ptr<ChildProcess> windowManager_;
+};
+
+} // namespace e2e
