@@ -70,6 +70,24 @@ GridFit fitGrid(const std::vector<std::int64_t> &frameTimes, double origin, doub
     return fit;
 }
 
+// Least-squares slope of frame time over frame number: the mean period, without
+// the weight that (last - first) / count gives to the jitter of two frames.
+double meanPeriod(const std::vector<std::int64_t> &frameTimes)
+{
+    const double n = static_cast<double>(frameTimes.size());
+    const double meanIndex = (n - 1) / 2;
+    double meanTime = 0;
+    for (std::int64_t t : frameTimes)
+        meanTime += static_cast<double>(t - frameTimes.front()) / n;
+    double covariance = 0, variance = 0;
+    for (std::size_t i = 0; i < frameTimes.size(); ++i) {
+        const double di = static_cast<double>(i) - meanIndex;
+        covariance += di * (static_cast<double>(frameTimes[i] - frameTimes.front()) - meanTime);
+        variance += di * di;
+    }
+    return covariance / variance;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -86,8 +104,7 @@ Pacing pacing(const std::vector<std::int64_t> &frameTimes, std::int64_t interval
         return result;
     const double interval = static_cast<double>(intervalNs);
     const auto first = static_cast<double>(frameTimes.front());
-    result.meanPeriodNs = (static_cast<double>(frameTimes.back()) - first) /
-                          static_cast<double>(frameTimes.size() - 1);
+    result.meanPeriodNs = meanPeriod(frameTimes);
     result.driftPercent = (result.meanPeriodNs / interval - 1.0) * 100.0;
 
     const double phase = median(fitGrid(frameTimes, first, interval).offsets);

@@ -49,7 +49,7 @@ std::int64_t firstFrameTime(const std::vector<Damage> &damage, std::int64_t afte
 struct Pacing
 {
     std::size_t frames = 0;
-    double meanPeriodNs = 0;
+    double meanPeriodNs = 0; // least-squares slope of frame time over frame number
     double driftPercent = 0; // mean period against the interval
     // |frame time - due time|, due times lying on a grid of the nominal interval.
     double medianErrorNs = 0;
