@@ -4,6 +4,7 @@
 #include "bmp/header.h"
 #include "bmp/huffman.h"
 #include "bmp/palette.h"
+#include "bmp/pixel_allocation.h"
 #include "bmp/rle.h"
 #include "bmp/rows.h"
 #include "bmp/uncompressed.h"
@@ -79,7 +80,7 @@ Result decode(std::span<const std::uint8_t> bytes)
             context.palette = readPalette(file, header);
         // The header parser has bounded width * height by kMaxPixelCount.
         const std::uint64_t count = std::uint64_t{header.width} * header.height;
-        image.pixels.reset(new std::uint32_t[count]);
+        image.pixels = allocatePixels(count);
         const Canvas canvas{image.pixels.get(), header.width, header.height, header.topDown};
         decodePixels(file.from(header.dataOffset), header, context, canvas);
     }

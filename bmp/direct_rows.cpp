@@ -27,7 +27,7 @@ void bgr24(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count, con
 // 32-bit pixels whose masks are already 0x00RRGGBB: only alpha needs setting.
 void xrgb32(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count, const RowContext &)
 {
-    for (std::uint32_t x = 0; x < count; ++x)
+    for (std::size_t x = 0; x < count; ++x)
         dst[x] = kOpaque | loadLe32(src + 4 * x);
 }
 
@@ -37,7 +37,7 @@ void argb32(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count, co
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(dst, src, std::size_t{count} * 4);
     } else {
-        for (std::uint32_t x = 0; x < count; ++x)
+        for (std::size_t x = 0; x < count; ++x)
             dst[x] = loadLe32(src + 4 * x);
     }
 }
@@ -50,7 +50,7 @@ void bytes32(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
     const BitFields &f = context.fields;
     const std::uint32_t rs = f.red.shift, gs = f.green.shift, bs = f.blue.shift;
     const std::uint32_t as = HasAlpha ? f.alpha.shift : 0;
-    for (std::uint32_t x = 0; x < count; ++x) {
+    for (std::size_t x = 0; x < count; ++x) {
         const std::uint32_t v = loadLe32(src + 4 * x);
         const std::uint32_t alpha = HasAlpha ? ((v >> as) & 0xFF) << 24 : kOpaque;
         dst[x] = alpha | ((v >> rs) & 0xFF) << 16 | ((v >> gs) & 0xFF) << 8 | ((v >> bs) & 0xFF);
@@ -73,7 +73,7 @@ void tabled(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
     const BitFields &f = context.fields;
     const std::uint8_t *red = context.red.data(), *green = context.green.data(),
                        *blue = context.blue.data(), *alpha = context.alpha.data();
-    for (std::uint32_t x = 0; x < count; ++x) {
+    for (std::size_t x = 0; x < count; ++x) {
         const std::uint32_t v = loadPixel<Bytes>(src + Bytes * x);
         dst[x] = std::uint32_t{alpha[(v & f.alpha.mask) >> f.alpha.shift]} << 24 |
                  std::uint32_t{red[(v & f.red.mask) >> f.red.shift]} << 16 |
@@ -92,7 +92,7 @@ void wide32(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
             const RowContext &context)
 {
     const BitFields &f = context.fields;
-    for (std::uint32_t x = 0; x < count; ++x) {
+    for (std::size_t x = 0; x < count; ++x) {
         const std::uint32_t v = loadLe32(src + 4 * x);
         dst[x] = scaled(v, f.alpha, 255) << 24 | scaled(v, f.red, 0) << 16 |
                  scaled(v, f.green, 0) << 8 | scaled(v, f.blue, 0);

@@ -1,0 +1,22 @@
+// BMP files written in memory for the benchmark: large, deterministic, and
+// shaped like real pictures (gradients and noise; runs of mixed lengths for RLE).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace bench {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Masks
+{
+    std::uint32_t red, green, blue, alpha;
+};
+
+Bytes bgr24File(int width, int height);
+Bytes rle8File(int width, int height);
+// 32 bits per pixel with bit fields in a 108-byte header.
+Bytes bitFields32File(int width, int height, const Masks &masks);
+
+} // namespace bench

@@ -1,0 +1,38 @@
+#include "ratio_reporter.h"
+
+#include <cstdio>
+
+namespace bench {
+
+void RatioReporter::ReportRuns(const std::vector<Run> &runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs) {
+        if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            continue;
+        const auto rate = run.counters.find("items_per_second");
+        if (rate == run.counters.end())
+            continue;
+        const std::string &name = run.run_name.function_name;
+        const auto slash = name.rfind('/');
+        if (slash == std::string::npos)
+            continue;
+        rates_[name.substr(0, slash)][name.substr(slash + 1)] = rate->second.value;
+    }
+}
+
+void RatioReporter::Finalize()
+{
+    ConsoleReporter::Finalize();
+    std::printf("\n%-28s %14s %14s %10s\n", "case", "bmp Mpixel/s", "Qt Mpixel/s", "bmp / Qt");
+    for (const auto &[name, readers] : rates_) {
+        const auto ours = readers.find("bmp");
+        const auto qt = readers.find("qt");
+        if (ours == readers.end() || qt == readers.end() || qt->second <= 0)
+            continue;
+        std::printf("%-28s %14.0f %14.0f %9.1fx\n", name.c_str(), ours->second / 1e6,
+                    qt->second / 1e6, ours->second / qt->second);
+    }
+}
+
+} // namespace bench

@@ -1,0 +1,23 @@
+// Console output of Google Benchmark, followed by a table of each case's
+// speed beside Qt's reader on the same bytes.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <string>
+
+namespace bench {
+
+// Benchmarks are named "<case>/bmp" and "<case>/qt"; the table pairs them.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override;
+    void Finalize() override;
+
+private:
+    // items per second, by case and then by reader
+    std::map<std::string, std::map<std::string, double>> rates_;
+};
+
+} // namespace bench
