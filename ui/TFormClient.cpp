@@ -58,7 +58,7 @@ void TFormClient::mouseReleaseEvent(QMouseEvent *event)
     pressed_ = false;
     // Inside the part of the client area that the window shows.
     const QWidget *visible = form_->viewport();
-    if (visible->rect().contains(visible->mapFrom(this, event->position().toPoint())))
+    if (visible->rect().contains(mapTo(visible, event->position().toPoint())))
         form_->Click();
 }
 

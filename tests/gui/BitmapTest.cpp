@@ -1,0 +1,167 @@
+#include "Fixtures.h"
+#include "bmp/bmp.h"
+#include "ui/Exceptions.h"
+#include "ui/TBitmap.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString LoadError(const QString &name)
+{
+    TBitmap bitmap;
+    try {
+        bitmap.LoadFromFile(name);
+    } catch (const Exception &e) {
+        EXPECT_TRUE(bitmap.Empty());
+        return e.Message();
+    }
+    return QStringLiteral("<loaded>");
+}
+
+QString OpenError(const QString &name, const char *reason)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2")
+        .arg(QDir::current().absoluteFilePath(name), QString::fromUtf8(reason));
+}
+
+} // namespace
+
+TEST(BitmapLoading, FailsWithTheFullPathAndTheSystemsReason)
+{
+    ScratchDirectory dir;
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("folder.bmp")));
+    ASSERT_EQ(::mkfifo("fifo.bmp", 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "zero.bmp"), 0);
+    ASSERT_EQ(::symlink("loop.bmp", "loop.bmp"), 0);
+
+    const struct
+    {
+        const char *name;
+        QString error;
+    } cases[] = {
+        {"missing.bmp", OpenError(QStringLiteral("missing.bmp"), std::strerror(ENOENT))},
+        {"folder.bmp", OpenError(QStringLiteral("folder.bmp"), std::strerror(EISDIR))},
+        {"fifo.bmp", OpenError(QStringLiteral("fifo.bmp"), "Not a regular file")},
+        {"zero.bmp", OpenError(QStringLiteral("zero.bmp"), "Not a regular file")},
+        {"loop.bmp", OpenError(QStringLiteral("loop.bmp"), std::strerror(ELOOP))},
+        {"./sub/../missing.bmp", OpenError(QStringLiteral("missing.bmp"), std::strerror(ENOENT))},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LoadError(QString::fromUtf8(c.name)), c.error) << c.name;
+}
+
+TEST(BitmapLoading, AnUnreadableFileFailsToOpen)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    ScratchDirectory dir;
+    WriteFile(QStringLiteral("locked.bmp"), Bmp24(Solid(2, 2, 0xFF102030)));
+    ASSERT_EQ(::chmod("locked.bmp", 0), 0);
+    EXPECT_EQ(LoadError(QStringLiteral("locked.bmp")),
+              OpenError(QStringLiteral("locked.bmp"), std::strerror(EACCES)));
+}
+
+TEST(BitmapLoading, AFileThatIsNotABitmapIsInvalid)
+{
+    ScratchDirectory dir;
+    WriteFile(QStringLiteral("empty.bmp"), {});
+    WriteFile(QStringLiteral("text.bmp"), "Hello, world");
+    QByteArray truncated = Bmp24(Solid(4, 4, 0xFF000000)).left(30);
+    WriteFile(QStringLiteral("truncated.bmp"), truncated);
+    {
+        // Larger than any bitmap may be: refused without being read.
+        QFile huge(QStringLiteral("huge.bmp"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(static_cast<qint64>(bmp::kMaxFileSize) + 1));
+    }
+    for (const char *name : {"empty.bmp", "text.bmp", "truncated.bmp", "huge.bmp"})
+        EXPECT_EQ(LoadError(QString::fromUtf8(name)), QStringLiteral("Bitmap image is not valid"))
+            << name;
+}
+
+TEST(BitmapLoading, KeepsTheDecodedPixels)
+{
+    ScratchDirectory dir;
+    QImage image = Solid(3, 2, 0xFF0000FF);
+    image.setPixel(0, 0, 0xFF112233);
+    image.setPixel(2, 1, 0xFFFFFFFF);
+    WriteFile(QStringLiteral("f.bmp"), Bmp24(image));
+    TBitmap bitmap;
+    bitmap.LoadFromFile(QStringLiteral("f.bmp"));
+    ASSERT_EQ(bitmap.Image().size(), QSize(3, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(bitmap.Image().pixel(x, y), image.pixel(x, y)) << x << "," << y;
+}
+
+TEST(BitmapLoading, DecodesAnEmbeddedPng)
+{
+    ScratchDirectory dir;
+    QImage image = Solid(5, 3, 0xFF336699);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    // A 40-byte header with compression 5 and the stream as pixel data.
+    QByteArray file = Bmp24(Solid(5, 3, 0)).left(54);
+    const auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    put32(2, 54 + png.size());
+    file[28] = 0;
+    put32(30, 5);
+    put32(34, png.size());
+    file.append(png);
+    WriteFile(QStringLiteral("png.bmp"), file);
+    TBitmap bitmap;
+    bitmap.LoadFromFile(QStringLiteral("png.bmp"));
+    ASSERT_EQ(bitmap.Image().size(), QSize(5, 3));
+    EXPECT_EQ(bitmap.Image().pixel(4, 2), 0xFF336699u);
+}
+
+TEST(BitmapTransparency, LeavesOutTheBottomLeftColourEverywhere)
+{
+    QImage image = Solid(3, 3, 0xFF00FF00);
+    image.setPixel(0, 2, 0xFFFF0000); // bottom-left: the transparent colour
+    image.setPixel(1, 1, 0xFFFF0000); // a hole of the same colour inside
+    image.setPixel(2, 0, 0xFFFE0000); // close is not the same
+    TBitmap bitmap;
+    bitmap.SetImage(image, false);
+    EXPECT_EQ(bitmap.TransparentColor(), 0xFFFF0000u);
+    const QImage &shown = bitmap.TransparentImage();
+    EXPECT_EQ(qAlpha(shown.pixel(0, 2)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(1, 1)), 0);
+    EXPECT_EQ(shown.pixel(2, 0), 0xFFFE0000u);
+    EXPECT_EQ(shown.pixel(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(bitmap.Image().pixel(1, 1), 0xFFFF0000u) << "the picture itself stays unchanged";
+}
+
+TEST(BitmapTransparency, IsWhiteForAOneBitPicture)
+{
+    QImage image = Solid(2, 1, 0xFFFFFFFF);
+    image.setPixel(0, 0, 0xFF000000); // bottom-left is black
+    TBitmap bitmap;
+    bitmap.SetImage(image, true);
+    EXPECT_EQ(bitmap.TransparentColor(), 0xFFFFFFFFu);
+    EXPECT_EQ(bitmap.TransparentImage().pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(qAlpha(bitmap.TransparentImage().pixel(1, 0)), 0);
+}
+
+TEST(BitmapCopies, SharePixels)
+{
+    TBitmap frame;
+    frame.SetImage(Solid(4, 4, 0xFF123456), false);
+    TBitmap copy;
+    copy.Assign(frame);
+    EXPECT_EQ(copy.Image().constBits(), frame.Image().constBits());
+    EXPECT_EQ(copy.TransparentImage().constBits(), frame.TransparentImage().constBits());
+}

@@ -1,0 +1,41 @@
+// Helpers shared by the in-process tests: BMP files written from QImages,
+// a scratch directory made current for the test, and an error recorder.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+
+// A 24-bit bottom-up BMP with a 40-byte header holding `image`'s colours.
+QByteArray Bmp24(const QImage &image);
+// A `width` x `height` image of `color`.
+QImage Solid(int width, int height, QRgb color);
+void WriteFile(const QString &path, const QByteArray &bytes);
+
+// A fresh directory, current while the object lives.
+class ScratchDirectory
+{
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    QString Path(const QString &name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+// Records the errors the application reports instead of showing a box.
+class ErrorRecorder
+{
+public:
+    ErrorRecorder();
+    ~ErrorRecorder();
+    QStringList messages;
+};
+
+// Processes events until `condition` holds or `seconds` pass.
+bool WaitFor(const std::function<bool()> &condition, int seconds = 10);

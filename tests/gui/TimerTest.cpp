@@ -1,0 +1,118 @@
+#include "Fixtures.h"
+#include "ui/Exceptions.h"
+#include "ui/TTimer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the ticks of its timer; the first tick may block for a while.
+class TickCounter : public QObject
+{
+    Q_OBJECT
+
+public:
+    int ticks = 0;
+    int blockFirstTickMs = 0;
+    QElapsedTimer sinceLastTick;
+
+public slots:
+    void Tick(TObject *)
+    {
+        ++ticks;
+        sinceLastTick.start();
+        if (ticks == 1 && blockFirstTickMs > 0)
+            QThread::msleep(blockFirstTickMs);
+    }
+};
+
+struct TimerFixture : testing::Test
+{
+    TickCounter counter;
+    TTimer timer{nullptr};
+
+    void Connect(quint32 interval)
+    {
+        timer.SetInterval(interval);
+        timer.SetOnTimer(TNotifyEvent::Find(&counter, QStringLiteral("Tick")));
+    }
+};
+
+} // namespace
+
+TEST_F(TimerFixture, IsArmedOnlyWhileEnabledWithANonZeroIntervalAndAHandler)
+{
+    EXPECT_FALSE(timer.Armed()) << "no handler yet";
+    Connect(90);
+    EXPECT_TRUE(timer.Armed());
+    timer.SetEnabled(false);
+    EXPECT_FALSE(timer.Armed());
+    timer.SetInterval(0);
+    timer.SetEnabled(true);
+    EXPECT_FALSE(timer.Armed()) << "interval 0 stalls the timer";
+    timer.SetInterval(5);
+    EXPECT_TRUE(timer.Armed());
+}
+
+TEST_F(TimerFixture, TicksOncePerInterval)
+{
+    Connect(5);
+    ASSERT_TRUE(WaitFor([&] { return counter.ticks >= 5; }));
+}
+
+TEST_F(TimerFixture, IntervalsBeyondTheSignedRangeArm)
+{
+    Connect(90);
+    for (quint32 interval : {2147483647u, 2147483648u, 4294967291u, 4294967295u}) {
+        timer.SetInterval(interval);
+        EXPECT_EQ(timer.Interval(), interval);
+        EXPECT_TRUE(timer.Armed()) << interval;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.ticks, 0);
+}
+
+TEST_F(TimerFixture, ANewIntervalPostponesTheNextTickByAFullInterval)
+{
+    Connect(100);
+    ASSERT_TRUE(WaitFor([&] { return counter.ticks == 1; }));
+    QThread::msleep(60);
+    QElapsedTimer sinceWrite;
+    sinceWrite.start();
+    timer.SetInterval(105);
+    ASSERT_TRUE(WaitFor([&] { return counter.ticks == 2; }));
+    // Never early: without the re-arm the tick would have come ~40 ms after the write.
+    EXPECT_GE(sinceWrite.elapsed(), 104);
+}
+
+TEST_F(TimerFixture, ASlowHandlerDoesNotBringABurstOfTicks)
+{
+    counter.blockFirstTickMs = 60;
+    Connect(5);
+    ASSERT_TRUE(WaitFor([&] { return counter.ticks >= 1; }));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    // Twelve periods passed during the first tick; they come as one tick.
+    EXPECT_LE(counter.ticks, 3);
+}
+
+TEST_F(TimerFixture, ArmingFailureRaisesButKeepsTheNewValue)
+{
+    Connect(90);
+    TTimer::SetArmingFailsForTesting(true);
+    QString message;
+    try {
+        timer.SetInterval(85);
+    } catch (const EOutOfResources &e) {
+        message = e.Message();
+    }
+    TTimer::SetArmingFailsForTesting(false);
+    EXPECT_EQ(message, QStringLiteral("Not enough timers available"));
+    EXPECT_EQ(timer.Interval(), 85u);
+    EXPECT_FALSE(timer.Armed());
+}
+
+#include "TimerTest.moc"
