@@ -131,7 +131,9 @@ Point AnimFixture::toScreen(Point inClient)
 void AnimFixture::click(Point inClient)
 {
     const Point at = toScreen(inClient);
-    xdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+    // No --sync: it never returns when the pointer is already there, and the
+    // server handles the move before the click anyway.
+    xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
 }
 
 bool AnimFixture::waitForChanges(int count)
