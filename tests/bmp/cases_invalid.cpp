@@ -1,0 +1,164 @@
+// Files that are not valid bitmaps, each differing from a valid one in one
+// field.
+#include "fixtures.h"
+#include "rle_writer.h"
+
+#include <limits>
+
+namespace bmptest {
+
+namespace {
+
+BmpFile valid24(std::uint32_t headerSize = 40)
+{
+    BmpFile file;
+    file.info = {.size = headerSize, .width = 2, .height = 2, .bitCount = 24};
+    file.pixels = packImage(24, 2, {1, 2, 3, 4});
+    return file;
+}
+
+BmpFile paletted(std::uint16_t bitCount, std::uint32_t compression, int height = 2)
+{
+    BmpFile file;
+    file.info = {.size = 40,
+                 .width = 2,
+                 .height = height,
+                 .bitCount = bitCount,
+                 .compression = compression,
+                 .colorsUsed = 2};
+    file.palette = {0x000000, 0xFFFFFF};
+    file.pixels = RleWriter(RleWriter::Kind::Rle8).run(2, 1).endOfBitmap().bytes();
+    return file;
+}
+
+BmpFile withMasks(std::uint16_t bitCount, std::vector<std::uint32_t> masks)
+{
+    BmpFile file;
+    file.info = {.size = 40,
+                 .width = 1,
+                 .height = 1,
+                 .bitCount = bitCount,
+                 .compression = masks.size() == 4 ? kAlphaBitfields : kBitfields};
+    file.masksAfterHeader = std::move(masks);
+    file.pixels = {0xFF, 0xFF, 0xFF, 0xFF};
+    return file;
+}
+
+BmpFile sized(std::int32_t width, std::int32_t height, std::uint32_t compression = kRgb)
+{
+    BmpFile file;
+    file.info = {
+        .size = 40, .width = width, .height = height, .bitCount = 8, .compression = compression};
+    file.palette = {0x000000, 0xFFFFFF};
+    file.info.colorsUsed = 2;
+    file.pixels = RleWriter(RleWriter::Kind::Rle8).run(255, 1).endOfBitmap().bytes();
+    return file;
+}
+
+} // namespace
+
+std::vector<InvalidCase> invalidCases()
+{
+    std::vector<InvalidCase> cases;
+    auto add = [&](std::string name, const BmpFile &file) {
+        cases.push_back({std::move(name), file.write()});
+    };
+
+    for (const char *signature : {"BA", "CI", "CP", "IC", "PT", "MB", "bm", "XY"}) {
+        BmpFile file = valid24();
+        file.signature = signature;
+        add(std::string("signature_") + signature, file);
+    }
+    for (std::uint32_t size : {0u, 4u, 8u, 11u, 13u, 68u, 100u, 125u, 128u, 256u}) {
+        BmpFile file = valid24();
+        file.info.size = size;
+        add("header_size_" + std::to_string(size), file);
+    }
+    {
+        Bytes file = valid24().write();
+        for (int i = 14; i < 18; ++i)
+            file[i] = 0xFF; // info header size 0xFFFFFFFF
+        cases.push_back({"header_size_max", file});
+    }
+    for (std::uint16_t planes : {0, 2, 0xFFFF}) {
+        BmpFile file = valid24();
+        file.info.planes = planes;
+        add("planes_" + std::to_string(planes), file);
+        file.info.size = 12;
+        add("planes_" + std::to_string(planes) + "_header12", file);
+    }
+    for (std::uint16_t bits : {0, 3, 5, 7, 9, 12, 15, 17, 31, 33, 48, 65, 0xFFFF}) {
+        BmpFile file = valid24();
+        file.info.bitCount = bits;
+        add("bit_count_" + std::to_string(bits), file);
+    }
+
+    // A compression the bit depth or header does not allow.
+    struct Mismatch
+    {
+        const char *name;
+        std::uint16_t bits;
+        std::uint32_t compression;
+    };
+    const Mismatch mismatches[] = {
+        {"rle8_with_24bpp", 24, kRle8},
+        {"rle8_with_4bpp", 4, kRle8},
+        {"rle8_with_1bpp", 1, kRle8},
+        {"rle4_with_8bpp", 8, kRle4},
+        {"rle4_with_24bpp", 24, kRle4},
+        {"bitfields_with_8bpp", 8, kBitfields},
+        {"bitfields_with_4bpp", 4, kBitfields},
+        {"bitfields_with_1bpp", 1, kBitfields},
+        {"alphabitfields_with_8bpp", 8, kAlphaBitfields},
+        {"compression_7", 8, 7},
+        {"compression_11", 8, 11},
+        {"compression_max", 8, 0xFFFFFFFF},
+    };
+    for (const auto &m : mismatches)
+        add(m.name, paletted(m.bits, m.compression));
+    add("rle8_top_down", paletted(8, kRle8, -2));
+    add("rle4_top_down", paletted(4, kRle4, -2));
+    const Mismatch os2Mismatches[] = {
+        {"os2_huffman_with_8bpp", 8, kHuffman1D},
+        {"os2_huffman_with_24bpp", 24, kHuffman1D},
+        {"os2_rle24_with_8bpp", 8, kRle24},
+    };
+    for (const auto &m : os2Mismatches) {
+        BmpFile file = paletted(m.bits, m.compression);
+        file.info.size = 64;
+        add(m.name, file);
+    }
+    {
+        BmpFile file = paletted(24, kRle24, -2);
+        file.info.size = 64;
+        add("os2_rle24_top_down", file);
+    }
+
+    add("width_0", sized(0, 1));
+    add("height_0", sized(1, 0));
+    add("width_negative", sized(-1, 1));
+    add("width_beyond_limit", sized(32769, 1));
+    add("height_beyond_limit", sized(1, 32769));
+    add("top_down_height_beyond_limit", sized(1, -32769));
+    add("height_min_int", sized(1, std::numeric_limits<std::int32_t>::min()));
+    add("pixel_count_beyond_limit", sized(32768, 2049));
+    add("rle8_claims_100000_square", sized(100000, 100000, kRle8));
+    add("rle8_pixel_count_beyond_limit", sized(16384, 4097, kRle8));
+    {
+        BmpFile file = sized(16, 16);
+        file.info.size = 12;
+        file.info.width = 0;
+        file.palette = {};
+        add("header12_width_0", file);
+    }
+
+    add("masks_overlapping", withMasks(16, {0xF800, 0x1FE0, 0x001F}));
+    add("masks_not_contiguous", withMasks(16, {0xF0F0, 0x0F00, 0x000F}));
+    add("mask_with_gap_32bpp", withMasks(32, {0x00FF00FF, 0x0000FF00, 0}));
+    add("alpha_mask_overlapping", withMasks(32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0x01000001}));
+    add("alpha_mask_not_contiguous",
+        withMasks(32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xA0000000}));
+    return cases;
+}
+
+} // namespace bmptest

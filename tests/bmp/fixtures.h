@@ -1,0 +1,76 @@
+// The fixture table: BMP files written by the suite's own writer, each with
+// the image it must decode to, worked out from the format's rules. The tests
+// and the fuzzer's corpus writer share it.
+#pragma once
+
+#include "bmp_writer.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace bmptest {
+
+enum class EmbeddedKind
+{
+    None,
+    Png,
+    Jpeg
+};
+
+struct DecodeCase
+{
+    std::string name{};
+    Bytes file{};
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint32_t> pixels{}; // 0xAARRGGBB, top row first
+    bool monochrome = false;
+    Bytes iccProfile{};
+    EmbeddedKind embedded = EmbeddedKind::None;
+    Bytes embeddedStream{};
+};
+
+// A file that is not a valid bitmap: decoding must fail with a reason.
+struct InvalidCase
+{
+    std::string name;
+    Bytes file;
+};
+
+// Test failures name the case rather than dumping its bytes.
+inline void PrintTo(const DecodeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+inline void PrintTo(const InvalidCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+inline constexpr std::uint32_t kClear = 0x00000000; // pixels the data never sets
+
+constexpr std::uint32_t opaque(std::uint32_t rgb)
+{
+    return 0xFF000000u | rgb;
+}
+
+// Image of palette indexes mapped through `palette`; indexes beyond its end
+// are opaque black.
+std::vector<std::uint32_t> lookUp(const std::vector<std::uint32_t> &palette,
+                                  const std::vector<std::uint64_t> &indexes);
+
+// A 16-colour palette of distinct colours, and a 256-colour one.
+const std::vector<std::uint32_t> &palette16();
+const std::vector<std::uint32_t> &palette256();
+
+std::vector<DecodeCase> paletteCases();
+std::vector<DecodeCase> directColourCases();
+std::vector<DecodeCase> rleCases();
+std::vector<DecodeCase> os2CompressionCases();
+std::vector<DecodeCase> layoutCases();
+std::vector<DecodeCase> allDecodeCases();
+std::vector<InvalidCase> invalidCases();
+
+} // namespace bmptest

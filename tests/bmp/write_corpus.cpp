@@ -1,0 +1,36 @@
+// Writes every fixture of the test suite, valid and invalid, as a file into
+// the given directory: the fuzzer's seed corpus.
+#include "fixtures.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+bool writeFile(const std::filesystem::path &path, const bmptest::Bytes &bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::filesystem::create_directories(dir);
+    int written = 0;
+    for (const bmptest::DecodeCase &c : bmptest::allDecodeCases())
+        written += writeFile(dir / (c.name + ".bmp"), c.file);
+    for (const bmptest::InvalidCase &c : bmptest::invalidCases())
+        written += writeFile(dir / ("invalid_" + c.name + ".bmp"), c.file);
+    std::printf("%d files written to %s\n", written, dir.c_str());
+    return 0;
+}
