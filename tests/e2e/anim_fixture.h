@@ -4,7 +4,7 @@
 
 #include "child_process.h"
 #include "image.h"
-#include "poll.h"
+#include "wait_for.h"
 #include "x_session.h"
 
 #include <filesystem>

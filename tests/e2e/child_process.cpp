@@ -1,6 +1,6 @@
 #include "child_process.h"
 
-#include "poll.h"
+#include "wait_for.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace e2e {
@@ -22,11 +21,6 @@ std::vector<char *> pointersTo(std::vector<std::string> &strings)
         pointers.push_back(s.data());
     pointers.push_back(nullptr);
     return pointers;
-}
-
-int decodeStatus(int status)
-{
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 } // namespace
@@ -78,9 +72,12 @@ bool ChildProcess::running()
 {
     if (status_)
         return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_)
-        status_ = decodeStatus(status);
+    // WNOWAIT leaves the child unreaped: its pid, and so its process group,
+    // cannot be taken by another process before stop() is done with it.
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid_)
+        status_ = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
     return !status_;
 }
 
@@ -96,14 +93,11 @@ void ChildProcess::stop(std::chrono::milliseconds grace)
         return;
     if (running()) {
         kill(-pid_, SIGTERM);
-        if (!waitForExit(grace)) {
+        if (!waitForExit(grace))
             kill(-pid_, SIGKILL);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            status_ = decodeStatus(status);
-        }
     }
     kill(-pid_, SIGKILL); // anything the child left behind in its group
+    waitpid(pid_, nullptr, 0);
     pid_ = -1;
 }
 

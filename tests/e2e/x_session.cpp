@@ -1,6 +1,6 @@
 #include "x_session.h"
 
-#include "poll.h"
+#include "wait_for.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -87,7 +87,13 @@ void XSession::startServer()
             .passedFd = pipeFds[1],
             .signalOnTestDeath = SIGTERM, // lets it remove its lock file
         });
+    } catch (...) {
         close(pipeFds[1]);
+        close(pipeFds[0]);
+        throw;
+    }
+    close(pipeFds[1]); // the server holds the only writer now, so its end is seen
+    try {
         displayName_ = ":" + readDisplayNumber(pipeFds[0]);
     } catch (...) {
         close(pipeFds[0]);
