@@ -1,0 +1,48 @@
+// libFuzzer target: decodes any bytes and checks that the result keeps the
+// decoder's promises. Every output pixel is read, so that AddressSanitizer
+// sees a result buffer smaller than the dimensions claim.
+#include "bmp/bmp.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void require(bool promise)
+{
+    if (!promise)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const bmp::Result result = bmp::decode({data, size});
+    if (!result.ok) {
+        require(!result.error.empty());
+        return 0;
+    }
+    const bmp::Image &image = result.image;
+    require(image.width > 0 && image.height > 0);
+    require(image.width <= bmp::kMaxDimension && image.height <= bmp::kMaxDimension);
+    require(std::uint64_t{image.width} * image.height <= bmp::kMaxPixelCount);
+
+    volatile std::uint32_t sink = 0;
+    if (image.embedded != bmp::Embedded::None) {
+        require(!image.pixels);
+        for (std::uint8_t b : image.embeddedStream)
+            sink = sink + b;
+        return 0;
+    }
+    require(image.pixels != nullptr);
+    const std::size_t count = std::size_t{image.width} * image.height;
+    std::uint32_t any = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        any |= image.pixels[i];
+    for (std::uint8_t b : image.iccProfile)
+        any += b;
+    sink = any;
+    return 0;
+}
