@@ -38,8 +38,8 @@ bool isOneOf(std::uint16_t value, std::initializer_list<std::uint16_t> allowed)
 
 // Maps the raw compression field to what the pixel data holds, or returns
 // false when the combination of header, compression and depth is not allowed.
-bool interpretCompression(Family family, std::uint32_t infoSize, std::uint32_t raw,
-                          std::uint16_t bits, Compression &out, bool &alphaMaskField)
+bool interpretCompression(Family family, std::uint32_t raw, std::uint16_t bits, Compression &out,
+                          bool &alphaMaskField)
 {
     alphaMaskField = false;
     if (family == Family::Core) {
@@ -59,18 +59,14 @@ bool interpretCompression(Family family, std::uint32_t infoSize, std::uint32_t r
         out = Compression::Rle4;
         return bits == 4;
     case 3:
-        // OS/2 2.x Huffman 1D; a 40-byte header at 1 bit per pixel can only be
-        // OS/2 too, since bit fields need 16 or 32 bits.
-        if (family == Family::Os2 || (infoSize == 40 && bits == 1)) {
+        if (family == Family::Os2) {
             out = Compression::Huffman1D;
             return bits == 1;
         }
         out = Compression::BitFields;
         return bits == 16 || bits == 32;
     case 4:
-        // OS/2 2.x RLE24; with a 40-byte header, JPEG has a depth of 0, so
-        // 24 bits per pixel means RLE24 there as well.
-        if (family == Family::Os2 || (infoSize == 40 && bits == 24)) {
+        if (family == Family::Os2) {
             out = Compression::Rle24;
             return bits == 24;
         }
@@ -142,8 +138,7 @@ HeaderResult parseHeader(const ByteReader &file)
         return fail("planes must be 1");
 
     bool alphaMaskField;
-    if (!interpretCompression(family, infoSize, field32(16), h.bitCount, h.compression,
-                              alphaMaskField))
+    if (!interpretCompression(family, field32(16), h.bitCount, h.compression, alphaMaskField))
         return fail("bit depth or compression not allowed for this header");
 
     if (width <= 0 || height == 0)
@@ -189,7 +184,8 @@ HeaderResult parseHeader(const ByteReader &file)
     // Palette: a colour count of 0 means the full 2^depth.
     h.paletteOffset = headersEnd;
     h.paletteEntrySize = family == Family::Core ? 3 : 4;
-    if (h.bitCount <= 8) {
+    const bool embedded = h.compression == Compression::Jpeg || h.compression == Compression::Png;
+    if (h.bitCount >= 1 && h.bitCount <= 8 && !embedded) {
         const std::uint32_t full = 1u << h.bitCount;
         const std::uint32_t declared = family == Family::Core ? 0 : field32(32);
         h.paletteEntries = declared == 0 ? full : std::min(declared, full);
