@@ -7,7 +7,34 @@ namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000;
 
-void bgr24(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count, const RowContext &)
+template <unsigned Bytes> std::uint32_t loadPixel(const std::uint8_t *p)
+{
+    if constexpr (Bytes == 2)
+        return loadLe16(p);
+    else
+        return loadLe32(p);
+}
+
+// Converts every pixel, four at a time: a block shape the compiler turns into
+// vector code even at -O2, where it does not vectorise loops of unknown length.
+template <unsigned Bytes, class Convert>
+inline void convertPixels(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst,
+                          std::uint32_t count, Convert convert)
+{
+    std::size_t x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const std::uint8_t *p = src + Bytes * x;
+        dst[x] = convert(loadPixel<Bytes>(p));
+        dst[x + 1] = convert(loadPixel<Bytes>(p + Bytes));
+        dst[x + 2] = convert(loadPixel<Bytes>(p + 2 * Bytes));
+        dst[x + 3] = convert(loadPixel<Bytes>(p + 3 * Bytes));
+    }
+    for (; x < count; ++x)
+        dst[x] = convert(loadPixel<Bytes>(src + Bytes * x));
+}
+
+void bgr24(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst, std::uint32_t count,
+           const RowContext &)
 {
     std::uint32_t x = 0;
     // Four pixels from three little-endian words: B0G0R0B1 G1R1B2G2 R2B3G3R3.
@@ -25,49 +52,40 @@ void bgr24(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count, con
 }
 
 // 32-bit pixels whose masks are already 0x00RRGGBB: only alpha needs setting.
-void xrgb32(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count, const RowContext &)
+void xrgb32(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst, std::uint32_t count,
+            const RowContext &)
 {
-    for (std::size_t x = 0; x < count; ++x)
-        dst[x] = kOpaque | loadLe32(src + 4 * x);
+    convertPixels<4>(src, dst, count, [](std::uint32_t v) { return kOpaque | v; });
 }
 
 // 32-bit pixels laid out as 0xAARRGGBB already.
-void argb32(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count, const RowContext &)
+void argb32(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst, std::uint32_t count,
+            const RowContext &)
 {
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(dst, src, std::size_t{count} * 4);
     } else {
-        for (std::size_t x = 0; x < count; ++x)
-            dst[x] = loadLe32(src + 4 * x);
+        convertPixels<4>(src, dst, count, [](std::uint32_t v) { return v; });
     }
 }
 
 // 32-bit pixels whose present channels are all 8 bits wide: shifts only.
 template <bool HasAlpha>
-void bytes32(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+void bytes32(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst, std::uint32_t count,
              const RowContext &context)
 {
     const BitFields &f = context.fields;
     const std::uint32_t rs = f.red.shift, gs = f.green.shift, bs = f.blue.shift;
     const std::uint32_t as = HasAlpha ? f.alpha.shift : 0;
-    for (std::size_t x = 0; x < count; ++x) {
-        const std::uint32_t v = loadLe32(src + 4 * x);
+    convertPixels<4>(src, dst, count, [=](std::uint32_t v) {
         const std::uint32_t alpha = HasAlpha ? ((v >> as) & 0xFF) << 24 : kOpaque;
-        dst[x] = alpha | ((v >> rs) & 0xFF) << 16 | ((v >> gs) & 0xFF) << 8 | ((v >> bs) & 0xFF);
-    }
-}
-
-template <unsigned Bytes> std::uint32_t loadPixel(const std::uint8_t *p)
-{
-    if constexpr (Bytes == 2)
-        return loadLe16(p);
-    else
-        return loadLe32(p);
+        return alpha | ((v >> rs) & 0xFF) << 16 | ((v >> gs) & 0xFF) << 8 | ((v >> bs) & 0xFF);
+    });
 }
 
 // Any channels of at most 16 bits, through their scaling tables.
 template <unsigned Bytes>
-void tabled(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+void tabled(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst, std::uint32_t count,
             const RowContext &context)
 {
     const BitFields &f = context.fields;
@@ -88,7 +106,7 @@ std::uint32_t scaled(std::uint32_t v, const Channel &c, std::uint32_t absent)
 }
 
 // 32-bit pixels with a channel wider than 16 bits: too wide for a table.
-void wide32(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+void wide32(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst, std::uint32_t count,
             const RowContext &context)
 {
     const BitFields &f = context.fields;
