@@ -28,39 +28,39 @@ XDisplay::~XDisplay()
     XCloseDisplay(display_);
 }
 
-std::optional<std::vector<unsigned long>> XDisplay::cardinals(WindowId window, const char *property)
+std::optional<XDisplay::Property> XDisplay::property(WindowId window, const char *name)
 {
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    const Atom atom = XInternAtom(display_, property, False);
-    if (XGetWindowProperty(display_, window, atom, 0, 64, False, AnyPropertyType, &type, &format,
-                           &count, &after, &data) != Success ||
-        !data)
-        return std::nullopt;
-    std::optional<std::vector<unsigned long>> values;
-    if (format == 32) // Xlib hands 32-bit items over as longs
-        values.emplace(reinterpret_cast<unsigned long *>(data),
-                       reinterpret_cast<unsigned long *>(data) + count);
-    XFree(data);
-    return values;
-}
-
-std::string XDisplay::text(WindowId window, const char *property)
-{
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    const Atom atom = XInternAtom(display_, property, False);
+    const Atom atom = XInternAtom(display_, name, False);
     if (XGetWindowProperty(display_, window, atom, 0, 4096, False, AnyPropertyType, &type, &format,
                            &count, &after, &data) != Success ||
         !data)
-        return {};
-    std::string value(reinterpret_cast<char *>(data), format == 8 ? count : 0);
+        return std::nullopt;
+    Property value{.format = format};
+    if (format == 8)
+        value.bytes.assign(reinterpret_cast<char *>(data), count);
+    else if (format == 32) // Xlib hands 32-bit items over as longs
+        value.items.assign(reinterpret_cast<unsigned long *>(data),
+                           reinterpret_cast<unsigned long *>(data) + count);
     XFree(data);
     return value;
+}
+
+std::optional<std::vector<unsigned long>> XDisplay::cardinals(WindowId window, const char *name)
+{
+    auto value = property(window, name);
+    if (!value || value->format != 32)
+        return std::nullopt;
+    return std::move(value->items);
+}
+
+std::string XDisplay::text(WindowId window, const char *name)
+{
+    auto value = property(window, name);
+    return value ? std::move(value->bytes) : std::string();
 }
 
 void XDisplay::collect(WindowId window, pid_t pid, std::vector<WindowId> &found)

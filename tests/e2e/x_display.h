@@ -46,8 +46,15 @@ public:
     Image grabScreen();
 
 private:
-    std::optional<std::vector<unsigned long>> cardinals(WindowId window, const char *property);
-    std::string text(WindowId window, const char *property);
+    struct Property
+    {
+        int format = 0;                     // 8, 16 or 32 bits per item
+        std::string bytes{};                // format 8
+        std::vector<unsigned long> items{}; // format 32
+    };
+    std::optional<Property> property(WindowId window, const char *name);
+    std::optional<std::vector<unsigned long>> cardinals(WindowId window, const char *name);
+    std::string text(WindowId window, const char *name);
     void collect(WindowId window, pid_t pid, std::vector<WindowId> &found);
 
     _XDisplay *display_;

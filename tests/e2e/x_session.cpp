@@ -105,11 +105,16 @@ void XSession::startServer()
 
 void XSession::startOpenbox()
 {
-    // Its configuration comes from the system-wide default: the scratch
-    // XDG_CONFIG_HOME holds none of the user's.
+    // It runs the --startup command once it is up and handling requests;
+    // its root properties appear earlier, while a window mapped then may
+    // still go unmanaged. Its configuration is the system-wide default:
+    // the scratch XDG_CONFIG_HOME holds none of the user's.
+    const auto ready = scratch_ / "openbox-ready";
     windowManager_ = std::make_unique<ChildProcess>(
-        Launch{.argv = {"openbox", "--sm-disable"}, .environment = clientEnvironment_});
-    if (!waitFor([this] { return display_->windowManagerRunning(); }))
+        Launch{.argv = {"openbox", "--sm-disable", "--startup", "touch '" + ready.string() + "'"},
+               .environment = clientEnvironment_});
+    if (!waitFor(
+            [&] { return std::filesystem::exists(ready) && display_->windowManagerRunning(); }))
         throw std::runtime_error("openbox did not take over " + displayName_);
 }
 
