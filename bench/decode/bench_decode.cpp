@@ -67,8 +67,14 @@ std::string compareWithQt(const bench::Bytes &file)
     for (int y = 0; y < theirs.height(); ++y) {
         const auto *row = reinterpret_cast<const std::uint32_t *>(theirs.constScanLine(y));
         const std::uint32_t *mine = ours.image.pixels.get() + std::size_t(y) * theirs.width();
-        if (std::memcmp(row, mine, std::size_t(theirs.width()) * 4) != 0)
-            return "pixels differ in row " + std::to_string(y);
+        for (int x = 0; x < theirs.width(); ++x) {
+            if (row[x] != mine[x]) {
+                char where[96];
+                std::snprintf(where, sizeof where, "at (%d, %d): bmp %08X, Qt %08X", x, y, mine[x],
+                              row[x]);
+                return where;
+            }
+        }
     }
     return {};
 }
