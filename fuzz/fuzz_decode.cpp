@@ -1,7 +1,10 @@
 // libFuzzer target: decodes any bytes and checks that the result keeps the
-// decoder's promises. Every output pixel is read, so that AddressSanitizer
-// sees a result buffer smaller than the dimensions claim.
+// decoder's promises. The whole pixel buffer, width * height pixels, must be
+// addressable: AddressSanitizer checks it in one call, as a read of every
+// pixel would but without the per-pixel cost that dominated large images.
 #include "bmp/bmp.h"
+
+#include <sanitizer/asan_interface.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -38,11 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     require(image.pixels != nullptr);
     const std::size_t count = std::size_t{image.width} * image.height;
-    std::uint32_t any = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        any |= image.pixels[i];
+    require(__asan_region_is_poisoned(image.pixels.get(), count * sizeof(std::uint32_t)) ==
+            nullptr);
+    sink = image.pixels[0] | image.pixels[count - 1];
     for (std::uint8_t b : image.iccProfile)
-        any += b;
-    sink = any;
+        sink = sink + b;
     return 0;
 }
