@@ -70,12 +70,13 @@ Result decode(std::span<const std::uint8_t> bytes)
     Image &image = result.image;
     image.width = header.width;
     image.height = header.height;
-    image.monochrome = header.bitCount == 1;
     takeProfile(file, header, image);
 
     if (header.compression == Compression::Jpeg || header.compression == Compression::Png) {
+        // The stream's own format decides its depth; the header's bit count means nothing here.
         takeEmbeddedStream(file, header, image);
     } else {
+        image.monochrome = header.bitCount == 1;
         if (header.bitCount <= 8)
             context.palette = readPalette(file, header);
         // The header parser has bounded width * height by kMaxPixelCount.
