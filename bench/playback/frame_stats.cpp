@@ -3,6 +3,7 @@
 //
 //   frame_stats pacing FILE INTERVAL_MS FROM TO
 //       -> FRAMES MEAN_PERIOD_US DRIFT_PERCENT MEDIAN_ERROR_US P99_ERROR_US SKIPPED CATCH_UP
+//          GRID_DRIFT_PERCENT
 //          for the repaints of the image within [FROM, TO)
 //   frame_stats first FILE AFTER   -> time of the first frame after AFTER, or -1
 //   frame_stats count FILE FROM TO -> repaints anywhere in the window within [FROM, TO)
@@ -46,9 +47,9 @@ int main(int argc, char **argv)
     if (command == "pacing" && argc == 6) {
         const Pacing p = pacing(repaintTimes(damage, kImageArea, number(argv[4]), number(argv[5])),
                                 number(argv[3]) * 1'000'000);
-        std::printf("%zu %.3f %.4f %.3f %.3f %zu %zu\n", p.frames, p.meanPeriodNs / 1e3,
+        std::printf("%zu %.3f %.4f %.3f %.3f %zu %zu %.4f\n", p.frames, p.meanPeriodNs / 1e3,
                     p.driftPercent, p.medianErrorNs / 1e3, p.p99ErrorNs / 1e3, p.skippedTicks,
-                    p.catchUpFrames);
+                    p.catchUpFrames, p.gridDriftPercent);
     } else if (command == "first" && argc == 4) {
         std::printf("%lld\n", static_cast<long long>(firstFrameTime(damage, number(argv[3]))));
     } else if (command == "count" && argc == 5) {

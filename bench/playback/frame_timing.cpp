@@ -70,22 +70,23 @@ GridFit fitGrid(const std::vector<std::int64_t> &frameTimes, double origin, doub
     return fit;
 }
 
-// Least-squares slope of frame time over frame number: the mean period, without
-// the weight that (last - first) / count gives to the jitter of two frames.
-double meanPeriod(const std::vector<std::int64_t> &frameTimes)
+// Least-squares slope of frame time over the frames' numbers: a mean period
+// without the weight that (last - first) / count gives to the jitter of two frames.
+double slope(const std::vector<std::int64_t> &frameTimes, const std::vector<double> &numbers)
 {
     const double n = static_cast<double>(frameTimes.size());
-    const double meanIndex = (n - 1) / 2;
-    double meanTime = 0;
-    for (std::int64_t t : frameTimes)
-        meanTime += static_cast<double>(t - frameTimes.front()) / n;
+    double meanNumber = 0, meanTime = 0;
+    for (std::size_t i = 0; i < frameTimes.size(); ++i) {
+        meanNumber += numbers[i] / n;
+        meanTime += static_cast<double>(frameTimes[i] - frameTimes.front()) / n;
+    }
     double covariance = 0, variance = 0;
     for (std::size_t i = 0; i < frameTimes.size(); ++i) {
-        const double di = static_cast<double>(i) - meanIndex;
-        covariance += di * (static_cast<double>(frameTimes[i] - frameTimes.front()) - meanTime);
-        variance += di * di;
+        const double dn = numbers[i] - meanNumber;
+        covariance += dn * (static_cast<double>(frameTimes[i] - frameTimes.front()) - meanTime);
+        variance += dn * dn;
     }
-    return covariance / variance;
+    return variance > 0 ? covariance / variance : 0;
 }
 
 double median(std::vector<double> values)
@@ -104,11 +105,16 @@ Pacing pacing(const std::vector<std::int64_t> &frameTimes, std::int64_t interval
         return result;
     const double interval = static_cast<double>(intervalNs);
     const auto first = static_cast<double>(frameTimes.front());
-    result.meanPeriodNs = meanPeriod(frameTimes);
+    std::vector<double> frameNumbers;
+    for (std::size_t i = 0; i < frameTimes.size(); ++i)
+        frameNumbers.push_back(static_cast<double>(i));
+    result.meanPeriodNs = slope(frameTimes, frameNumbers);
     result.driftPercent = (result.meanPeriodNs / interval - 1.0) * 100.0;
 
     const double phase = median(fitGrid(frameTimes, first, interval).offsets);
     const GridFit fit = fitGrid(frameTimes, first + phase, interval);
+    const std::vector<double> gridPoints(fit.points.begin(), fit.points.end());
+    result.gridDriftPercent = (slope(frameTimes, gridPoints) / interval - 1.0) * 100.0;
     for (std::size_t i = 1; i < fit.points.size(); ++i) {
         const std::int64_t step = fit.points[i] - fit.points[i - 1];
         if (step <= 0)

@@ -51,6 +51,9 @@ struct Pacing
     std::size_t frames = 0;
     double meanPeriodNs = 0; // least-squares slope of frame time over frame number
     double driftPercent = 0; // mean period against the interval
+    // The same slope over grid points instead of frame numbers: how the ticks'
+    // phase slips, leaving out ticks that brought no frame.
+    double gridDriftPercent = 0;
     // |frame time - due time|, due times lying on a grid of the nominal interval.
     double medianErrorNs = 0;
     double p99ErrorNs = 0;
