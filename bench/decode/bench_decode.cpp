@@ -7,6 +7,7 @@
 // fresh pages; --cold_pages leaves the allocator as it is (every image then
 // lands on new pages, for both readers alike).
 
+#include "allocation_meter.h"
 #include "bench_inputs.h"
 #include "bmp/bmp.h"
 #include "ratio_reporter.h"
@@ -79,6 +80,18 @@ std::string compareWithQt(const bench::Bytes &file)
     return {};
 }
 
+// Heap a decode takes at its peak beyond the bytes of its output image.
+void reportPeakMemory(const char *name, const bench::Bytes &file)
+{
+    const std::size_t before = bench::bytesInUse();
+    bench::resetPeak();
+    const bmp::Result result = bmp::decode(file);
+    const std::size_t output = std::size_t{result.image.width} * result.image.height * 4;
+    const std::size_t peak = bench::peakBytesInUse() - before;
+    std::printf("%-24s peak heap while decoding: output + %zu bytes (output %zu MiB)\n", name,
+                peak > output ? peak - output : 0, output >> 20);
+}
+
 void decodeWithBmp(benchmark::State &state, const bench::Bytes &file)
 {
     for (auto _ : state) {
@@ -125,6 +138,7 @@ int main(int argc, char **argv)
         const std::string mismatch = compareWithQt(file);
         if (!mismatch.empty())
             std::fprintf(stderr, "%s: readers disagree: %s\n", c.name, mismatch.c_str());
+        reportPeakMemory(c.name, file);
         benchmark::RegisterBenchmark((std::string(c.name) + "/bmp").c_str(), decodeWithBmp, file)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
