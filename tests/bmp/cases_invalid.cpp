@@ -128,6 +128,23 @@ std::vector<InvalidCase> invalidCases()
         file.info.size = 64;
         add(m.name, file);
     }
+    for (std::uint16_t bits : {16, 32, 64}) {
+        // The core header knows 1, 4, 8 and 24 bits only; OS/2 2.x has no 64.
+        BmpFile file = valid24(12);
+        file.info.bitCount = bits;
+        add("header12_" + std::to_string(bits) + "bpp", file);
+    }
+    {
+        BmpFile file = valid24(64);
+        file.info.bitCount = 64;
+        add("header64_64bpp", file);
+    }
+    for (const Mismatch &m :
+         {Mismatch{"os2_png", 0, kPng}, Mismatch{"os2_alphabitfields", 32, kAlphaBitfields}}) {
+        BmpFile file = paletted(m.bits, m.compression);
+        file.info.size = 64;
+        add(m.name, file);
+    }
     {
         BmpFile file = paletted(24, kRle24, -2);
         file.info.size = 64;

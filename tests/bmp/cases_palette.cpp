@@ -58,12 +58,18 @@ std::vector<DecodeCase> paletteCases()
                               .palette = palette16(),
                               .width = 3,
                               .indexes = {1, 2, 3, 15, 14, 0}}));
-    for (std::uint32_t size : {12u, 40u, 64u})
+    for (std::uint32_t size : {12u, 40u, 64u}) {
+        cases.push_back(make({.name = "header" + std::to_string(size) + "_1bpp",
+                              .info = header(size, 1),
+                              .palette = {0x00FFFF, 0xFF00FF},
+                              .width = 3,
+                              .indexes = {1, 0, 1, 0, 0, 1}}));
         cases.push_back(make({.name = "header" + std::to_string(size) + "_8bpp",
                               .info = header(size, 8),
                               .palette = palette256(),
                               .width = 3,
                               .indexes = {0, 127, 255, 200, 1, 2}}));
+    }
 
     const std::vector<Indexed> depths = {
         {"bpp1_width9_padded", header(40, 1), {0x102030, 0xF0E0D0}, 9, {1, 0, 1, 0, 1, 0, 1, 0, 1,
