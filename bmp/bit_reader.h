@@ -1,6 +1,7 @@
 // Reads a byte buffer as a stream of bits, most significant bit of each byte first.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -18,13 +19,17 @@ public:
 
     void skip(std::uint64_t n) { position_ += n; }
 
-    // Zero bits from here on, counting at most `limit`.
-    std::uint64_t countZeros(std::uint64_t limit) const
+    // The number of zero bits from here to the next one bit, or to the end.
+    std::uint64_t countZeros() const
     {
-        std::uint64_t zeros = 0;
-        while (zeros < limit && zeros < remaining() && peekAt(position_ + zeros, 1) == 0)
-            ++zeros;
-        return zeros;
+        const std::uint64_t end = std::uint64_t{bytes_.size()} * 8;
+        for (std::uint64_t bit = position_; bit < end; bit = (bit / 8 + 1) * 8) {
+            // The bits of this byte from `bit` on, at the top; zeros come in below them.
+            const auto rest = static_cast<std::uint8_t>(bytes_[bit / 8] << (bit % 8));
+            if (rest != 0)
+                return bit - position_ + static_cast<std::uint64_t>(std::countl_zero(rest));
+        }
+        return end - position_;
     }
 
 private:

@@ -12,7 +12,7 @@ constexpr unsigned kEndOfLineZeros = 11;
 
 bool atEndOfLine(const BitReader &bits)
 {
-    const std::uint64_t zeros = bits.countZeros(~std::uint64_t{0});
+    const std::uint64_t zeros = bits.countZeros();
     return zeros >= kEndOfLineZeros && zeros < bits.remaining();
 }
 
@@ -20,7 +20,7 @@ bool atEndOfLine(const BitReader &bits)
 void skipEndOfLines(BitReader &bits)
 {
     for (;;) {
-        const std::uint64_t zeros = bits.countZeros(~std::uint64_t{0});
+        const std::uint64_t zeros = bits.countZeros();
         if (zeros < kEndOfLineZeros || zeros >= bits.remaining())
             return;
         bits.skip(zeros + 1);
