@@ -4,13 +4,38 @@
 // pixel would but without the per-pixel cost that dominated large images.
 #include "bmp/bmp.h"
 
-#include <sanitizer/asan_interface.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <sanitizer/asan_interface.h>
 
 namespace {
+
+// Decoding time grows with the image the header claims, and a few bytes can
+// claim 2^26 pixels within the limits. Such inputs are left out so that the
+// fuzzer spends its time on parsing and pixel paths rather than on filling
+// huge buffers; claims beyond the limits still go to the decoder, which must
+// refuse them at once. The unit tests cover the largest allowed dimensions.
+constexpr std::uint64_t kMaxFuzzedPixels = 1u << 20;
+
+bool claimsLargeValidImage(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 26)
+        return false;
+    auto u16 = [&](std::size_t at) {
+        return std::uint32_t{data[at]} | std::uint32_t{data[at + 1]} << 8;
+    };
+    auto i32 = [&](std::size_t at) {
+        return static_cast<std::int32_t>(u16(at) | u16(at + 2) << 16);
+    };
+    const bool core = u16(14) == 12 && u16(16) == 0;
+    const std::int64_t width = core ? u16(18) : i32(18);
+    const std::int64_t height = core ? u16(20) : i32(22);
+    const std::uint64_t w = static_cast<std::uint64_t>(width < 0 ? -width : width);
+    const std::uint64_t h = static_cast<std::uint64_t>(height < 0 ? -height : height);
+    return w <= bmp::kMaxDimension && h <= bmp::kMaxDimension && w * h <= bmp::kMaxPixelCount &&
+           w * h > kMaxFuzzedPixels;
+}
 
 void require(bool promise)
 {
@@ -22,6 +47,8 @@ void require(bool promise)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    if (claimsLargeValidImage(data, size))
+        return -1; // not added to the corpus
     const bmp::Result result = bmp::decode({data, size});
     if (!result.ok) {
         require(!result.error.empty());
