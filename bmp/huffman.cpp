@@ -10,6 +10,7 @@ namespace {
 
 constexpr unsigned kEndOfLineZeros = 11;
 
+// Eleven or more zero bits, then a one.
 bool atEndOfLine(const BitReader &bits)
 {
     const std::uint64_t zeros = bits.countZeros();
@@ -19,12 +20,8 @@ bool atEndOfLine(const BitReader &bits)
 // Skips end-of-line codes, including the zero fill bits T.4 allows before one.
 void skipEndOfLines(BitReader &bits)
 {
-    for (;;) {
-        const std::uint64_t zeros = bits.countZeros();
-        if (zeros < kEndOfLineZeros || zeros >= bits.remaining())
-            return;
-        bits.skip(zeros + 1);
-    }
+    while (atEndOfLine(bits))
+        bits.skip(bits.countZeros() + 1);
 }
 
 enum class RunEnd
