@@ -31,7 +31,7 @@ TEST_P(RefusedAllocation, AllocatesNothingLarge)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RefusedAllocation, testing::ValuesIn(invalidCases()),
-                         [](const auto &info) { return info.param.name; });
+                         CaseName{});
 
 class DecodedAllocation : public testing::TestWithParam<DecodeCase>
 {};
@@ -44,7 +44,7 @@ TEST_P(DecodedAllocation, NoBlockLargerThanTheImage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DecodedAllocation, testing::ValuesIn(allDecodeCases()),
-                         [](const auto &info) { return info.param.name; });
+                         CaseName{});
 
 } // namespace
 } // namespace bmptest

@@ -42,12 +42,7 @@ TEST_P(Decode, GivesExactImage)
     }
 }
 
-std::string caseName(const testing::TestParamInfo<DecodeCase> &info)
-{
-    return info.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, Decode, testing::ValuesIn(allDecodeCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, Decode, testing::ValuesIn(allDecodeCases()), CaseName{});
 
 } // namespace
 } // namespace bmptest

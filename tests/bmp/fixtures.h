@@ -49,6 +49,15 @@ inline void PrintTo(const InvalidCase &c, std::ostream *os)
     *os << c.name;
 }
 
+// Names parameterised tests after their cases.
+struct CaseName
+{
+    template <class ParamInfo> std::string operator()(const ParamInfo &info) const
+    {
+        return info.param.name;
+    }
+};
+
 inline constexpr std::uint32_t kClear = 0x00000000; // pixels the data never sets
 
 constexpr std::uint32_t opaque(std::uint32_t rgb)

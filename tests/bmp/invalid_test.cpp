@@ -18,12 +18,7 @@ TEST_P(Invalid, IsRefusedWithReason)
     EXPECT_EQ(result.image.pixels, nullptr);
 }
 
-std::string caseName(const testing::TestParamInfo<InvalidCase> &info)
-{
-    return info.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, Invalid, testing::ValuesIn(invalidCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, Invalid, testing::ValuesIn(invalidCases()), CaseName{});
 
 TEST(Invalid, EmptyInput)
 {

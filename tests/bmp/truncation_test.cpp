@@ -35,20 +35,17 @@ TEST_P(Prefixes, FailCleanlyOrDecode)
         EXPECT_EQ(result.image.height, c.height) << "prefix of " << length << " bytes";
         if (result.image.embedded == bmp::Embedded::None) {
             ASSERT_NE(result.image.pixels, nullptr) << "prefix of " << length << " bytes";
+            // Read every pixel, so that the sanitizers see a short buffer.
             std::uint32_t any = 0;
-            for (std::size_t i = 0; i < std::size_t{c.width} * c.height; ++i)
+            for (std::size_t i = 0; i < std::size_t{result.image.width} * result.image.height; ++i)
                 any |= result.image.pixels[i];
-            (void)any;
+            volatile std::uint32_t sink = any;
+            (void)sink;
         }
     }
 }
 
-std::string caseName(const testing::TestParamInfo<DecodeCase> &info)
-{
-    return info.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, Prefixes, testing::ValuesIn(allDecodeCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, Prefixes, testing::ValuesIn(allDecodeCases()), CaseName{});
 
 } // namespace
 } // namespace bmptest
