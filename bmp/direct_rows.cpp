@@ -100,6 +100,14 @@ void tabled(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst, s
     }
 }
 
+// 16-bit pixels through the table of all their values.
+void lookUp16(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst,
+              std::uint32_t count, const RowContext &context)
+{
+    const std::uint32_t *table = context.pixels16.data();
+    convertPixels<2>(src, dst, count, [table](std::uint32_t v) { return table[v]; });
+}
+
 std::uint32_t scaled(std::uint32_t v, const Channel &c, std::uint32_t absent)
 {
     return c.bits == 0 ? absent : scaleToByte((v & c.mask) >> c.shift, c.bits);
@@ -129,7 +137,7 @@ RowFunction bgr24Row()
     return bgr24;
 }
 
-RowFunction bitFieldRow(std::uint32_t bitCount, RowContext &context)
+RowFunction bitFieldRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowContext &context)
 {
     const BitFields &f = context.fields;
     if (bitCount == 32) {
@@ -152,7 +160,19 @@ RowFunction bitFieldRow(std::uint32_t bitCount, RowContext &context)
     context.green = channelTable(f.green, 0);
     context.blue = channelTable(f.blue, 0);
     context.alpha = channelTable(f.alpha, 255);
-    return bitCount == 16 ? tabled<2> : tabled<4>;
+    if (bitCount == 32)
+        return tabled<4>;
+    // The table of all values pays off, and stays small beside the output
+    // (a sixteenth at most), only for large images.
+    if (pixelCount < 16 * 0x10000)
+        return tabled<2>;
+    context.pixels16.resize(0x10000);
+    for (std::uint32_t v = 0; v < 0x10000; ++v) {
+        const std::uint8_t value[2] = {static_cast<std::uint8_t>(v),
+                                       static_cast<std::uint8_t>(v >> 8)};
+        tabled<2>(value, &context.pixels16[v], 1, context);
+    }
+    return lookUp16;
 }
 
 } // namespace bmp

@@ -7,8 +7,8 @@ namespace bmp {
 
 RowFunction bgr24Row();
 
-// The row function for 16- or 32-bit pixels with these channels; fills the
-// scaling tables it needs into `context`.
-RowFunction bitFieldRow(std::uint32_t bitCount, RowContext &context);
+// The row function for 16- or 32-bit pixels with the channels of `context`;
+// fills the tables it needs into `context`, as suits an image of `pixelCount` pixels.
+RowFunction bitFieldRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowContext &context);
 
 } // namespace bmp

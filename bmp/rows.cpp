@@ -11,7 +11,7 @@ RowFunction prepareRows(const Header &header, RowContext &context)
     switch (header.bitCount) {
     case 16:
     case 32:
-        return bitFieldRow(header.bitCount, context);
+        return bitFieldRow(header.bitCount, std::uint64_t{header.width} * header.height, context);
     case 24:
         return bgr24Row();
     case 64:

@@ -19,6 +19,8 @@ struct RowContext
     BitFields fields;
     // Scaling tables of channels of at most 16 bits.
     std::vector<std::uint8_t> red, green, blue, alpha;
+    // Every 16-bit pixel value converted, for large images.
+    std::vector<std::uint32_t> pixels16;
 };
 
 // Converts `count` pixels starting at `src` (which holds at least the bytes

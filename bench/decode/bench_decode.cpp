@@ -35,16 +35,20 @@ const Case kCases[] = {
     {"rle8", [] { return bench::rle8File(kSize, kSize); }},
     {"bitfields32_bgra8888",
      [] {
-         return bench::bitFields32File(kSize, kSize,
-                                       {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000});
+         return bench::bitFieldsFile(kSize, kSize, 32,
+                                     {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000});
      }},
     {"bitfields32_rgbx8888",
      [] {
-         return bench::bitFields32File(kSize, kSize, {0x000000FF, 0x0000FF00, 0x00FF0000, 0});
+         return bench::bitFieldsFile(kSize, kSize, 32, {0x000000FF, 0x0000FF00, 0x00FF0000, 0});
+     }},
+    {"bitfields16_rgb565",
+     [] {
+         return bench::bitFieldsFile(kSize, kSize, 16, {0xF800, 0x07E0, 0x001F, 0});
      }},
     {"bitfields32_rgb101010",
      [] {
-         return bench::bitFields32File(kSize, kSize, {0x3FF00000, 0x000FFC00, 0x000003FF, 0});
+         return bench::bitFieldsFile(kSize, kSize, 32, {0x3FF00000, 0x000FFC00, 0x000003FF, 0});
      }},
 };
 

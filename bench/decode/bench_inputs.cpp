@@ -163,9 +163,10 @@ Bytes rle8File(int width, int height)
     return out;
 }
 
-Bytes bitFields32File(int width, int height, const Masks &masks)
+Bytes bitFieldsFile(int width, int height, int bitCount, const Masks &masks)
 {
-    Bytes out = headers(108, width, height, 32, 3, 0);
+    Bytes out = headers(108, width, height, bitCount, 3, 0);
+    const std::size_t stride = static_cast<std::size_t>((width * bitCount / 8 + 3) / 4 * 4);
     putU32(out, masks.red);
     putU32(out, masks.green);
     putU32(out, masks.blue);
@@ -175,6 +176,7 @@ Bytes bitFields32File(int width, int height, const Masks &masks)
     const std::uint32_t channelMasks[4] = {masks.red, masks.green, masks.blue, masks.alpha};
     Noise noise;
     for (int y = 0; y < height; ++y) {
+        const std::size_t rowStart = out.size();
         for (int x = 0; x < width; ++x) {
             const std::uint32_t r = noise.next();
             const std::uint32_t levels[4] = {static_cast<std::uint32_t>(x * 255 / width),
@@ -191,8 +193,12 @@ Bytes bitFields32File(int width, int height, const Masks &masks)
                     static_cast<std::uint32_t>((std::uint64_t{levels[c]} * top + 127) / 255);
                 pixel |= value << std::countr_zero(mask);
             }
-            putU32(out, pixel);
+            if (bitCount == 16)
+                putU16(out, pixel);
+            else
+                putU32(out, pixel);
         }
+        out.resize(rowStart + stride, 0);
     }
     fixFileSize(out);
     return out;

@@ -16,7 +16,7 @@ struct Masks
 
 Bytes bgr24File(int width, int height);
 Bytes rle8File(int width, int height);
-// 32 bits per pixel with bit fields in a 108-byte header.
-Bytes bitFields32File(int width, int height, const Masks &masks);
+// 16 or 32 bits per pixel with bit fields in a 108-byte header.
+Bytes bitFieldsFile(int width, int height, int bitCount, const Masks &masks);
 
 } // namespace bench
