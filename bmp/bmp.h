@@ -31,8 +31,10 @@ struct Image
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     // width * height pixels, row after row from the top; rows are width pixels apart.
+    // Pixels the file leaves unset (skipped by RLE codes, or past the end of
+    // pixel data that stops early) are transparent, 0x00000000.
     std::unique_ptr<std::uint32_t[]> pixels;
-    // The source had 1 bit per pixel.
+    // The source had 1 bit per pixel (never set for an embedded stream).
     bool monochrome = false;
     // An ICC profile embedded in the file, empty when there is none.
     std::vector<std::uint8_t> iccProfile;
@@ -50,6 +52,7 @@ struct Result
     std::string error; // a short reason when !ok, for tests and logs
 };
 
+// Refuses (ok false) buffers longer than kMaxFileSize.
 Result decode(std::span<const std::uint8_t> bytes);
 
 } // namespace bmp
