@@ -4,6 +4,7 @@
 #include "ui/TApplication.h"
 
 #include <QSocketNotifier>
+#include <ctime>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -11,11 +12,19 @@ namespace {
 
 bool armingFails = false;
 
-itimerspec PeriodOf(quint32 milliseconds)
+constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+
+std::int64_t Now()
 {
-    const timespec period{static_cast<time_t>(milliseconds / 1000),
-                          static_cast<long>(milliseconds % 1000) * 1000000L};
-    return itimerspec{period, period};
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * kNanosecondsPerSecond + now.tv_nsec;
+}
+
+timespec ToTimespec(std::int64_t nanoseconds)
+{
+    return {static_cast<time_t>(nanoseconds / kNanosecondsPerSecond),
+            static_cast<long>(nanoseconds % kNanosecondsPerSecond)};
 }
 
 [[noreturn]] void RaiseNoTimers()
@@ -88,12 +97,19 @@ void TTimer::Arm()
         notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, &TTimer::Expired);
     }
-    // Setting a new period also clears any expiration still unread.
-    const itimerspec period = PeriodOf(interval_);
-    if (::timerfd_settime(fd_, 0, &period, nullptr) != 0)
+    period_ = std::int64_t{interval_} * 1000000;
+    firstDue_ = Now() + period_;
+    if (!Schedule(firstDue_))
         RaiseNoTimers();
     notifier_->setEnabled(true);
     armed_ = true;
+}
+
+bool TTimer::Schedule(std::int64_t due)
+{
+    // Setting a new time also clears any expiration still unread.
+    const itimerspec schedule{ToTimespec(period_), ToTimespec(due)};
+    return ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &schedule, nullptr) == 0;
 }
 
 void TTimer::Expired()
@@ -101,10 +117,17 @@ void TTimer::Expired()
     std::uint64_t expirations = 0;
     if (::read(fd_, &expirations, sizeof expirations) != sizeof expirations)
         return;
-    // However many periods have passed, one tick. While the handler runs (and
-    // any error box it leads to is open) this timer delivers nothing more.
-    notifier_->setEnabled(false);
+    // However many periods have passed, one tick; and none while the handler
+    // runs, or an error box it led to is open.
+    if (inHandler_)
+        return;
+    // A tick that comes so late that the next one is less than half a period
+    // away lets that one pass, so that two ticks never come close together.
+    // Either way the ticks stay on the grid of periods from the first one.
+    const std::int64_t late = (Now() - firstDue_) % period_;
+    if (late > period_ / 2)
+        Schedule(Now() - late + 2 * period_);
+    inHandler_ = true;
     Application->CallHandler(onTimer_, this);
-    if (armed_)
-        notifier_->setEnabled(true);
+    inHandler_ = false;
 }

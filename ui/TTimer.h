@@ -2,9 +2,10 @@
 // Enabled is set and Interval is not 0.
 //
 // It runs on a periodic CLOCK_MONOTONIC timerfd watched by the event loop:
-// the kernel keeps the period's phase, so ticks do not drift, expirations
-// missed behind a slow handler or an open modal box come as a single tick,
-// and a disabled or zero-interval timer is disarmed and costs no wake-ups.
+// the kernel keeps the period's phase, so ticks do not drift and are exact to
+// the microsecond; expirations missed behind a slow handler or an open modal
+// box come as a single tick; a disabled or zero-interval timer is disarmed
+// and costs no wake-ups.
 // Every write of a new Interval or Enabled re-arms it, so the next tick comes
 // one full interval after the write.
 #pragma once
@@ -47,10 +48,14 @@ private:
     void Disarm();
     void Arm();
     void Expired();
+    bool Schedule(std::int64_t due);
 
     quint32 interval_ = 1000;
     bool enabled_ = true;
     bool armed_ = false;
+    bool inHandler_ = false;
+    std::int64_t period_ = 0;   // nanoseconds
+    std::int64_t firstDue_ = 0; // CLOCK_MONOTONIC nanoseconds
     TNotifyEvent onTimer_;
     int fd_ = -1;
     QSocketNotifier *notifier_ = nullptr;

@@ -17,13 +17,14 @@ class TickCounter : public QObject
 public:
     int ticks = 0;
     int blockFirstTickMs = 0;
-    QElapsedTimer sinceLastTick;
+    QElapsedTimer clock;
+    QList<qint64> times; // milliseconds since the clock started
 
 public slots:
     void Tick(TObject *)
     {
         ++ticks;
-        sinceLastTick.start();
+        times.append(clock.elapsed());
         if (ticks == 1 && blockFirstTickMs > 0)
             QThread::msleep(blockFirstTickMs);
     }
@@ -36,6 +37,7 @@ struct TimerFixture : testing::Test
 
     void Connect(quint32 interval)
     {
+        counter.clock.start();
         timer.SetInterval(interval);
         timer.SetOnTimer(TNotifyEvent::Find(&counter, QStringLiteral("Tick")));
     }
@@ -97,6 +99,15 @@ TEST_F(TimerFixture, ASlowHandlerDoesNotBringABurstOfTicks)
         QCoreApplication::processEvents();
     // Twelve periods passed during the first tick; they come as one tick.
     EXPECT_LE(counter.ticks, 3);
+}
+
+TEST_F(TimerFixture, ALateTickIsNotFollowedByAnotherWithinHalfAPeriod)
+{
+    // The first tick holds the thread past the second's due time.
+    counter.blockFirstTickMs = 80;
+    Connect(50);
+    ASSERT_TRUE(WaitFor([&] { return counter.ticks >= 3; }));
+    EXPECT_GE(counter.times[2] - counter.times[1], 25) << "late tick at " << counter.times[1];
 }
 
 TEST_F(TimerFixture, ArmingFailureRaisesButKeepsTheNewValue)
