@@ -72,6 +72,8 @@ void TApplication::Initialize()
     // Closing the main form ends the program, not closing the last window:
     // an error box closed before the main form is shown must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A component with a native window of its own leaves its siblings alone.
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     title_ = ApplicationTitleFor(QApplication::applicationFilePath());
 }
 

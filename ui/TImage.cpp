@@ -1,34 +1,47 @@
 #include "ui/TImage.h"
 
+#include "ui/X11Presenter.h"
+
+#include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
 
 TImage::TImage(QObject *owner) : TGraphicControl(owner), picture_(new TPicture(this))
 {
     connect(picture_, &TPicture::Changed, this, &TImage::PictureChanged);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        direct_ = true;
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 }
+
+TImage::~TImage() = default;
 
 void TImage::SetTransparent(bool value)
 {
     transparent_ = value;
-    Redraw();
+    OptionChanged();
 }
 
 void TImage::SetStretch(bool value)
 {
     stretch_ = value;
-    Redraw();
+    OptionChanged();
 }
 
 void TImage::SetCenter(bool value)
 {
     center_ = value;
-    Redraw();
+    OptionChanged();
 }
 
 void TImage::SetProportional(bool value)
 {
     proportional_ = value;
-    Redraw();
+    OptionChanged();
 }
 
 void TImage::SetAutoSize(bool value)
@@ -45,11 +58,21 @@ void TImage::PictureChanged()
     Redraw();
 }
 
+void TImage::OptionChanged()
+{
+    if (presenter_)
+        presenter_->Clear();
+    Redraw();
+}
+
 // Painted at once rather than at the next idle moment, so that a new frame
 // reaches the screen as close as possible to the tick that brought it.
 void TImage::Redraw()
 {
-    repaint();
+    if (presenter_ && isVisible())
+        Present();
+    else
+        repaint();
 }
 
 QRect TImage::DestinationRect() const
@@ -64,16 +87,71 @@ QRect TImage::DestinationRect() const
     return QRect(origin, size);
 }
 
-void TImage::paintEvent(QPaintEvent *)
+QPaintEngine *TImage::paintEngine() const
+{
+    return direct_ ? nullptr : TGraphicControl::paintEngine();
+}
+
+void TImage::Draw(QPainter &painter) const
 {
     const TBitmap *bitmap = picture_->Bitmap();
     if (bitmap->Empty())
         return;
-    QPainter painter(this);
     const QImage &image = transparent_ ? bitmap->TransparentImage() : bitmap->Image();
     const QRect target = DestinationRect();
     if (target.size() == image.size())
         painter.drawImage(target.topLeft(), image);
     else
         painter.drawImage(target, image);
+}
+
+QImage TImage::Composed() const
+{
+    QImage canvas(size(), QImage::Format_RGB32);
+    canvas.fill(parentWidget()->palette().color(QPalette::Window));
+    QPainter painter(&canvas);
+    Draw(painter);
+    return canvas;
+}
+
+void TImage::Present()
+{
+    const TBitmap *bitmap = picture_->Bitmap();
+    const qint64 key =
+        bitmap->Empty() ? 0
+                        : (transparent_ ? bitmap->TransparentImage() : bitmap->Image()).cacheKey();
+    presenter_->Show(key, [this] { return Composed(); });
+}
+
+void TImage::paintEvent(QPaintEvent *)
+{
+    if (direct_) {
+        if (!presenter_)
+            presenter_ = X11Presenter::Create(this);
+        if (presenter_) {
+            Present();
+            return;
+        }
+        // A display this cannot serve: paint through Qt after all.
+        direct_ = false;
+        setAttribute(Qt::WA_PaintOnScreen, false);
+        update();
+        return;
+    }
+    QPainter painter(this);
+    Draw(painter);
+}
+
+void TImage::resizeEvent(QResizeEvent *event)
+{
+    if (presenter_)
+        presenter_->Clear();
+    TGraphicControl::resizeEvent(event);
+}
+
+void TImage::changeEvent(QEvent *event)
+{
+    if (presenter_ && event->type() == QEvent::PaletteChange)
+        presenter_->Clear();
+    TGraphicControl::changeEvent(event);
 }

@@ -8,6 +8,10 @@
 #include "ui/TControl.h"
 #include "ui/TPicture.h"
 
+#include <memory>
+
+class X11Presenter;
+
 class TImage : public TGraphicControl
 {
     Q_OBJECT
@@ -19,6 +23,7 @@ class TImage : public TGraphicControl
 
 public:
     Q_INVOKABLE explicit TImage(QObject *owner);
+    ~TImage() override;
 
     TPicture *Picture() const { return picture_; }
 
@@ -33,13 +38,26 @@ public:
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool value);
 
+    QPaintEngine *paintEngine() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void PictureChanged();
     QRect DestinationRect() const;
     void Redraw();
+    void OptionChanged();
+    void Draw(QPainter &painter) const;
+    QImage Composed() const;
+    void Present();
+
+    // On X11 the image is a native window showing server-side copies of its
+    // pictures; elsewhere it paints through Qt's backing store.
+    bool direct_ = false;
+    std::unique_ptr<X11Presenter> presenter_;
 
     TPicture *picture_;
     bool transparent_ = false;

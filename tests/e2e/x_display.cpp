@@ -65,9 +65,14 @@ std::string XDisplay::text(WindowId window, const char *name)
 
 void XDisplay::collect(WindowId window, pid_t pid, std::vector<WindowId> &found)
 {
+    // A program's own window is one; the native windows inside it are parts
+    // of it, not windows of their own.
     const auto owner = cardinals(window, "_NET_WM_PID");
-    if (owner && owner->size() == 1 && static_cast<pid_t>((*owner)[0]) == pid && isShown(window))
-        found.push_back(window);
+    if (owner && owner->size() == 1 && static_cast<pid_t>((*owner)[0]) == pid) {
+        if (isShown(window))
+            found.push_back(window);
+        return;
+    }
     Window root = 0, parent = 0;
     Window *children = nullptr;
     unsigned int count = 0;

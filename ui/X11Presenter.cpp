@@ -1,0 +1,106 @@
+#include "ui/X11Presenter.h"
+
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+namespace {
+
+// Pictures kept in the server at most; showing more drops them all.
+constexpr std::size_t kMaxPixmaps = 64;
+
+xcb_connection_t *Connection(void *connection)
+{
+    return static_cast<xcb_connection_t *>(connection);
+}
+
+// Whether images of `depth` are 32 bits per pixel, little-endian, as QImage's RGB32.
+bool MatchesRgb32(xcb_connection_t *c, std::uint8_t depth)
+{
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || depth != 24)
+        return false;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem;
+         xcb_format_next(&formats)) {
+        if (formats.data->depth == depth)
+            return formats.data->bits_per_pixel == 32;
+    }
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<X11Presenter> X11Presenter::Create(QWidget *window)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr)
+        return nullptr;
+    xcb_connection_t *c = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    if (geometry == nullptr)
+        return nullptr;
+    const std::uint8_t depth = geometry->depth;
+    free(geometry);
+    if (!MatchesRgb32(c, depth))
+        return nullptr;
+    return std::unique_ptr<X11Presenter>(new X11Presenter(c, id, depth));
+}
+
+X11Presenter::X11Presenter(void *connection, std::uint32_t window, std::uint8_t depth)
+    : connection_(connection), window_(window), depth_(depth),
+      gc_(xcb_generate_id(Connection(connection)))
+{
+    // No GraphicsExpose/NoExpose event after every copy.
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(Connection(connection_), gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+}
+
+X11Presenter::~X11Presenter()
+{
+    Clear();
+    xcb_free_gc(Connection(connection_), gc_);
+    xcb_flush(Connection(connection_));
+}
+
+void X11Presenter::Clear()
+{
+    for (const auto &[key, pixmap] : pixmaps_)
+        xcb_free_pixmap(Connection(connection_), pixmap);
+    pixmaps_.clear();
+}
+
+std::uint32_t X11Presenter::Find(std::int64_t key) const
+{
+    const auto found = pixmaps_.find(key);
+    return found == pixmaps_.end() ? 0 : found->second;
+}
+
+std::uint32_t X11Presenter::Upload(std::int64_t key, const QImage &picture)
+{
+    xcb_connection_t *c = Connection(connection_);
+    if (pixmaps_.size() >= kMaxPixmaps || picture.size() != size_) {
+        Clear();
+        size_ = picture.size();
+    }
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, depth_, pixmap, window_, picture.width(), picture.height());
+    // In bands of rows that fit in one request.
+    const std::uint32_t rowBytes = static_cast<std::uint32_t>(picture.width()) * 4;
+    const std::uint32_t maxBytes = (xcb_get_maximum_request_length(c) * 4u) - 64u;
+    const int bandRows = std::max(1, static_cast<int>(maxBytes / std::max(rowBytes, 1u)));
+    for (int top = 0; top < picture.height(); top += bandRows) {
+        const int rows = std::min(bandRows, picture.height() - top);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, picture.width(), rows, 0, top, 0,
+                      depth_, rowBytes * rows, picture.constScanLine(top));
+    }
+    pixmaps_.emplace(key, pixmap);
+    return pixmap;
+}
+
+void X11Presenter::Copy(std::uint32_t pixmap)
+{
+    xcb_connection_t *c = Connection(connection_);
+    xcb_copy_area(c, pixmap, window_, gc_, 0, 0, 0, 0, size_.width(), size_.height());
+    xcb_flush(c);
+}

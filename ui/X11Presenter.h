@@ -1,0 +1,45 @@
+// Shows pictures in a native X11 child window by copying pixmaps that live in
+// the X server: each distinct picture is uploaded once, and showing it again
+// is a single CopyArea request, with no pixels crossing the connection.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+class X11Presenter
+{
+public:
+    // A presenter for `window`'s native X11 window, or null when the
+    // application does not run on X11 or the window's pixel format is not
+    // 32-bit little-endian TrueColor.
+    static std::unique_ptr<X11Presenter> Create(QWidget *window);
+    ~X11Presenter();
+
+    // Shows the picture known by `key`; `render` is called to draw it (an
+    // RGB32 image of the window's size) the first time that key is seen.
+    template <class Render> void Show(std::int64_t key, Render &&render)
+    {
+        std::uint32_t pixmap = Find(key);
+        if (pixmap == 0)
+            pixmap = Upload(key, render());
+        Copy(pixmap);
+    }
+    // Forgets every uploaded picture, as when the window's size changes.
+    void Clear();
+
+private:
+    X11Presenter(void *connection, std::uint32_t window, std::uint8_t depth);
+    std::uint32_t Find(std::int64_t key) const;
+    std::uint32_t Upload(std::int64_t key, const QImage &picture);
+    void Copy(std::uint32_t pixmap);
+
+    void *connection_;
+    std::uint32_t window_;
+    std::uint8_t depth_;
+    std::uint32_t gc_;
+    QSize size_;
+    std::unordered_map<std::int64_t, std::uint32_t> pixmaps_;
+};
