@@ -3,6 +3,11 @@
 // corner unless Stretch, Proportional or Center say otherwise, and cut at the
 // control's bounds. A transparent image leaves out the picture's transparent
 // colour.
+//
+// On X11 the control is a native child window that shows server-side copies
+// of the pictures composed over the background, each made on its first
+// showing: a new frame then costs one copy request and no pixel transfer. As
+// a native window it covers any sibling control laid over it.
 #pragma once
 
 #include "ui/TControl.h"
