@@ -121,11 +121,11 @@ void TTimer::Expired()
     // runs, or an error box it led to is open.
     if (inHandler_)
         return;
-    // A tick that comes so late that the next one is less than half a period
-    // away lets that one pass, so that two ticks never come close together.
-    // Either way the ticks stay on the grid of periods from the first one.
+    // A tick so late that the next is due within a quarter period lets that
+    // one pass, so that no tick comes hard on the heels of another. Either way
+    // the ticks stay on the grid of periods counted from the first one.
     const std::int64_t late = (Now() - firstDue_) % period_;
-    if (late > period_ / 2)
+    if (late > period_ - period_ / 4)
         Schedule(Now() - late + 2 * period_);
     inHandler_ = true;
     Application->CallHandler(onTimer_, this);

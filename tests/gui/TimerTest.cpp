@@ -101,13 +101,13 @@ TEST_F(TimerFixture, ASlowHandlerDoesNotBringABurstOfTicks)
     EXPECT_LE(counter.ticks, 3);
 }
 
-TEST_F(TimerFixture, ALateTickIsNotFollowedByAnotherWithinHalfAPeriod)
+TEST_F(TimerFixture, ALateTickIsNotFollowedByAnotherWithinAQuarterPeriod)
 {
-    // The first tick holds the thread past the second's due time.
-    counter.blockFirstTickMs = 80;
+    // The first tick holds the thread until shortly before the third is due.
+    counter.blockFirstTickMs = 90;
     Connect(50);
     ASSERT_TRUE(WaitFor([&] { return counter.ticks >= 3; }));
-    EXPECT_GE(counter.times[2] - counter.times[1], 25) << "late tick at " << counter.times[1];
+    EXPECT_GE(counter.times[2] - counter.times[1], 12) << "late tick at " << counter.times[1];
 }
 
 TEST_F(TimerFixture, ArmingFailureRaisesButKeepsTheNewValue)
