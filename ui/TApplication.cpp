@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <fontconfig/fontconfig.h>
 #include <new>
 
 namespace {
@@ -56,11 +57,19 @@ QString MessageOf(std::exception_ptr error)
 TApplication *Application = &theApplication;
 
 TApplication::TApplication() = default;
-TApplication::~TApplication() = default;
+TApplication::~TApplication()
+{
+    if (fontWarmup_.joinable())
+        fontWarmup_.join();
+}
 
 void TApplication::Initialize()
 {
     if (!qApp) {
+        // Reading the font configuration takes a good part of the start-up:
+        // done on a thread of its own, it overlaps Qt's connecting to the
+        // display, and Qt's own FcInit later finds it done.
+        fontWarmup_ = std::thread([] { FcInit(); });
         // The form scales itself to the screen's pixel density; Qt must not
         // scale it a second time.
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -101,6 +110,8 @@ int TApplication::Run()
     if (mainForm_)
         mainForm_->show();
     const int status = QApplication::exec();
+    if (fontWarmup_.joinable())
+        fontWarmup_.join();
     delete mainForm_;
     qtApplication_.reset();
     return status != 0 ? status : exitCode_;

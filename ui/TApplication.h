@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QApplication;
 
@@ -58,6 +59,7 @@ private:
     void ConstructForm(TForm *form);
 
     std::unique_ptr<QApplication> qtApplication_;
+    std::thread fontWarmup_;
     QString title_;
     QPointer<TForm> mainForm_;
     bool terminated_ = false;
