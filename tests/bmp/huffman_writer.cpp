@@ -23,11 +23,15 @@ HuffmanWriter &HuffmanWriter::run(bool black, int length)
         bits(kSharedMakeup[(step - 1792) / 64]);
         length -= step;
     }
+    // The tables are chosen before they are indexed: GCC 12's UBSan
+    // mis-compiles indexing the conditional expression itself.
+    const char *const *makeup = black ? kBlackMakeup : kWhiteMakeup;
+    const char *const *terminating = black ? kBlackTerminating : kWhiteTerminating;
     if (length >= 64) {
-        bits((black ? kBlackMakeup : kWhiteMakeup)[length / 64 - 1]);
+        bits(makeup[length / 64 - 1]);
         length %= 64;
     }
-    return bits((black ? kBlackTerminating : kWhiteTerminating)[length]);
+    return bits(terminating[length]);
 }
 
 HuffmanWriter &HuffmanWriter::row(const std::vector<int> &runs)
