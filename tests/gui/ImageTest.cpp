@@ -1,0 +1,87 @@
+// How the image control places its picture.
+#include "Fixtures.h"
+#include "ui/TImage.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QRgb kBlue = 0xFF0000FF;
+
+// The area of `image` covered by the picture's colour, as the control draws it.
+QRect PaintedArea(TImage &image)
+{
+    const QImage shot = image.grab().toImage();
+    QRect area;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == kBlue)
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+} // namespace
+
+TEST(ImagePlacement, FollowsStretchProportionalCenterAndAutoSize)
+{
+    const struct
+    {
+        const char *name;
+        QSize picture;
+        bool stretch, proportional, center, autoSize;
+        QRect painted;
+        QSize control;
+    } cases[] = {
+        {"natural size at the top-left",
+         {20, 10},
+         false,
+         false,
+         false,
+         false,
+         {0, 0, 20, 10},
+         {40, 40}},
+        {"cut at the bounds", {60, 50}, false, false, false, false, {0, 0, 40, 40}, {40, 40}},
+        {"centred", {20, 10}, false, false, true, false, {10, 15, 20, 10}, {40, 40}},
+        {"stretched", {20, 10}, true, false, false, false, {0, 0, 40, 40}, {40, 40}},
+        {"stretched keeping proportions",
+         {20, 10},
+         true,
+         true,
+         false,
+         false,
+         {0, 0, 40, 20},
+         {40, 40}},
+        {"shrunk to fit, proportions kept",
+         {80, 40},
+         false,
+         true,
+         true,
+         false,
+         {0, 10, 40, 20},
+         {40, 40}},
+        {"a small picture is not enlarged without stretch",
+         {20, 10},
+         false,
+         true,
+         false,
+         false,
+         {0, 0, 20, 10},
+         {40, 40}},
+        {"sized to its picture", {30, 20}, false, false, false, true, {0, 0, 30, 20}, {30, 20}},
+    };
+    for (const auto &c : cases) {
+        QWidget parent;
+        TImage image(&parent);
+        image.setGeometry(0, 0, 40, 40);
+        image.SetStretch(c.stretch);
+        image.SetProportional(c.proportional);
+        image.SetCenter(c.center);
+        image.SetAutoSize(c.autoSize);
+        TBitmap bitmap;
+        bitmap.SetImage(Solid(c.picture.width(), c.picture.height(), kBlue), false);
+        image.Picture()->SetBitmap(&bitmap);
+        EXPECT_EQ(image.size(), c.control) << c.name;
+        EXPECT_EQ(PaintedArea(image), c.painted) << c.name;
+    }
+}
