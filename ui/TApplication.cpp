@@ -66,15 +66,16 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     if (!qApp) {
-        // Reading the font configuration takes a good part of the start-up:
-        // done on a thread of its own, it overlaps Qt's connecting to the
-        // display, and Qt's own FcInit later finds it done.
-        fontWarmup_ = std::thread([] { FcInit(); });
         // The form scales itself to the screen's pixel density; Qt must not
         // scale it a second time.
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
         qunsetenv("QT_SCALE_FACTOR");
         qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        // Reading the font configuration takes a good part of the start-up:
+        // done on a thread of its own (once the environment is settled), it
+        // overlaps Qt's connecting to the display, and Qt's own FcInit later
+        // finds it done.
+        fontWarmup_ = std::thread([] { FcInit(); });
         static CommandLine commandLine;
         qtApplication_ = std::make_unique<QApplication>(commandLine.argc, commandLine.argv.data());
     }
