@@ -124,9 +124,10 @@ void TTimer::Expired()
     // A tick so late that the next is due within a quarter period lets that
     // one pass, so that no tick comes hard on the heels of another. Either way
     // the ticks stay on the grid of periods counted from the first one.
-    const std::int64_t late = (Now() - firstDue_) % period_;
+    const std::int64_t now = Now();
+    const std::int64_t late = (now - firstDue_) % period_;
     if (late > period_ - period_ / 4)
-        Schedule(Now() - late + 2 * period_);
+        Schedule(now - late + 2 * period_);
     inHandler_ = true;
     Application->CallHandler(onTimer_, this);
     inHandler_ = false;
