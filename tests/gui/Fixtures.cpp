@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include "bmp_writer.h"
 #include "ui/TApplication.h"
 
 #include <QCoreApplication>
@@ -9,47 +10,23 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-namespace {
-
-void Put16(QByteArray &bytes, int value)
+QByteArray ToByteArray(const bmptest::Bytes &bytes)
 {
-    bytes.append(char(value & 0xFF)).append(char((value >> 8) & 0xFF));
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
 }
-
-void Put32(QByteArray &bytes, qint64 value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.append(char((value >> shift) & 0xFF));
-}
-
-} // namespace
 
 QByteArray Bmp24(const QImage &image)
 {
-    const int stride = (image.width() * 3 + 3) & ~3;
-    QByteArray bytes;
-    bytes.append("BM");
-    Put32(bytes, 54 + stride * image.height());
-    Put32(bytes, 0);
-    Put32(bytes, 54);
-    Put32(bytes, 40);
-    Put32(bytes, image.width());
-    Put32(bytes, image.height());
-    Put16(bytes, 1);
-    Put16(bytes, 24);
-    for (int i = 0; i < 6; ++i)
-        Put32(bytes, 0);
-    for (int y = image.height() - 1; y >= 0; --y) {
-        QByteArray row(stride, '\0');
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            row[3 * x] = char(qBlue(pixel));
-            row[3 * x + 1] = char(qGreen(pixel));
-            row[3 * x + 2] = char(qRed(pixel));
-        }
-        bytes.append(row);
-    }
-    return bytes;
+    bmptest::BmpFile file;
+    file.info.width = image.width();
+    file.info.height = image.height();
+    std::vector<std::uint64_t> samples;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            samples.push_back(image.pixel(x, y) & 0xFFFFFF);
+    file.pixels = bmptest::packImage(24, image.width(), samples);
+    return ToByteArray(file.write());
 }
 
 QImage Solid(int width, int height, QRgb color)

@@ -7,10 +7,14 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
-// A 24-bit bottom-up BMP with a 40-byte header holding `image`'s colours.
+// A 24-bit bottom-up BMP with a 40-byte header holding `image`'s colours,
+// made by the decoder tests' writer.
 QByteArray Bmp24(const QImage &image);
+QByteArray ToByteArray(const std::vector<std::uint8_t> &bytes);
 // A `width` x `height` image of `color`.
 QImage Solid(int width, int height, QRgb color);
 void WriteFile(const QString &path, const QByteArray &bytes);

@@ -9,16 +9,6 @@
 #include <QColorTransform>
 #include <gtest/gtest.h>
 
-namespace {
-
-QByteArray Bytes(const bmptest::Bytes &bytes)
-{
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
-}
-
-} // namespace
-
 TEST(BitmapVariants, LoadWithTheirExactPixels)
 {
     ScratchDirectory dir;
@@ -27,7 +17,7 @@ TEST(BitmapVariants, LoadWithTheirExactPixels)
         // Embedded streams are placeholders there, and profiles change colours.
         if (c.embedded != bmptest::EmbeddedKind::None || !c.iccProfile.empty())
             continue;
-        WriteFile(QStringLiteral("frame.bmp"), Bytes(c.file));
+        WriteFile(QStringLiteral("frame.bmp"), ToByteArray(c.file));
         TBitmap bitmap;
         try {
             bitmap.LoadFromFile(QStringLiteral("frame.bmp"));
@@ -50,7 +40,7 @@ TEST(BitmapVariants, InvalidOnesAreNotValidBitmaps)
 {
     ScratchDirectory dir;
     for (const bmptest::InvalidCase &c : bmptest::invalidCases()) {
-        WriteFile(QStringLiteral("frame.bmp"), Bytes(c.file));
+        WriteFile(QStringLiteral("frame.bmp"), ToByteArray(c.file));
         TBitmap bitmap;
         QString message;
         try {
@@ -75,7 +65,7 @@ TEST(BitmapColourProfiles, AnEmbeddedProfileIsAppliedSoThatThePixelsAreSRgb)
     file.trailer.assign(profile.begin(), profile.end());
     file.info.profileData = file.trailerOffset() - 14;
     file.info.profileSize = static_cast<std::uint32_t>(profile.size());
-    WriteFile(QStringLiteral("frame.bmp"), Bytes(file.write()));
+    WriteFile(QStringLiteral("frame.bmp"), ToByteArray(file.write()));
 
     TBitmap bitmap;
     bitmap.LoadFromFile(QStringLiteral("frame.bmp"));
