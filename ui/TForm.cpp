@@ -138,7 +138,6 @@ bool TForm::event(QEvent *event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowActivate:
-    case QEvent::Expose:
         ApplyOuterSize();
         break;
     default:
