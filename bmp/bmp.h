@@ -5,9 +5,11 @@
 // or an embedded PNG/JPEG stream for the caller to decode, or an error.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,6 +28,19 @@ enum class Embedded
     Jpeg
 };
 
+// The colour space a 108- or 124-byte header describes by its own fields
+// (type LCS_CALIBRATED_RGB), as stored: many encoders leave it all zero, so a
+// user must check the values before trusting them.
+struct CalibratedRgb
+{
+    // Red X, Y, Z, green X, Y, Z, blue X, Y, Z of the primaries, FXPT2DOT30.
+    std::array<std::int32_t, 9> endpoints{};
+    // Red, green and blue tone response, 16.16 fixed point.
+    std::array<std::uint32_t, 3> gamma{};
+
+    bool operator==(const CalibratedRgb &) const = default;
+};
+
 struct Image
 {
     std::uint32_t width = 0;
@@ -38,6 +53,11 @@ struct Image
     bool monochrome = false;
     // An ICC profile embedded in the file, empty when there is none.
     std::vector<std::uint8_t> iccProfile;
+    // The rendering intent field of a 124-byte header as stored (LCS_GM_BUSINESS 1,
+    // LCS_GM_GRAPHICS 2, LCS_GM_IMAGES 4, LCS_GM_ABS_COLORIMETRIC 8); 0 for other headers.
+    std::uint32_t renderingIntent = 0;
+    // Set when a 108- or 124-byte header gives calibrated RGB as its colour space.
+    std::optional<CalibratedRgb> calibrated;
     // Set for files whose pixel data is a whole PNG or JPEG stream: then
     // `pixels` is empty, `embeddedStream` holds the stream and width/height
     // are the ones the BMP header claims.

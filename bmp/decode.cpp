@@ -71,6 +71,8 @@ Result decode(std::span<const std::uint8_t> bytes)
     image.width = header.width;
     image.height = header.height;
     takeProfile(file, header, image);
+    image.renderingIntent = header.renderingIntent;
+    image.calibrated = header.calibrated;
 
     if (header.compression == Compression::Jpeg || header.compression == Compression::Png) {
         // The stream's own format decides its depth; the header's bit count means nothing here.

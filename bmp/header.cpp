@@ -10,6 +10,7 @@ namespace {
 constexpr std::uint64_t kFileHeaderSize = 14;
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kProfileEmbedded = 0x4D424544; // 'MBED'
+constexpr std::uint32_t kCalibratedRgb = 0;            // LCS_CALIBRATED_RGB
 
 enum class Family
 {
@@ -197,6 +198,16 @@ HeaderResult parseHeader(const ByteReader &file)
         h.paletteOffset + std::uint64_t{h.paletteEntries} * h.paletteEntrySize;
     h.dataOffset = std::max<std::uint64_t>(offsetField, paletteEnd);
 
+    if (infoSize >= 108 && field32(56) == kCalibratedRgb) {
+        CalibratedRgb calibrated;
+        for (std::uint32_t i = 0; i < calibrated.endpoints.size(); ++i)
+            calibrated.endpoints[i] = static_cast<std::int32_t>(field32(60 + 4 * i));
+        for (std::uint32_t i = 0; i < calibrated.gamma.size(); ++i)
+            calibrated.gamma[i] = field32(96 + 4 * i);
+        h.calibrated = calibrated;
+    }
+    if (infoSize >= 124)
+        h.renderingIntent = field32(108);
     if (infoSize >= 124 && field32(56) == kProfileEmbedded) {
         const std::uint64_t offset = kFileHeaderSize + std::uint64_t{field32(112)};
         const std::uint32_t size = field32(116);

@@ -1,9 +1,11 @@
 // The file header and info header, parsed and checked.
 #pragma once
 
+#include "bmp/bmp.h"
 #include "bmp/byte_reader.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace bmp {
 
@@ -47,6 +49,8 @@ struct Header
     // Absolute file offset and size of an embedded ICC profile; size 0 when none.
     std::uint64_t profileOffset = 0;
     std::uint32_t profileSize = 0;
+    std::uint32_t renderingIntent = 0;       // as stored; 0 when the header has no such field
+    std::optional<CalibratedRgb> calibrated; // the header's own colour space, as stored
 };
 
 struct HeaderResult
