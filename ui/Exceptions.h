@@ -40,3 +40,7 @@ class EReadError : public Exception
 {
     using Exception::Exception;
 };
+
+// The text that reports the error: an Exception's message, "Out of memory",
+// another standard error's what(), or "Unknown error".
+QString MessageOf(std::exception_ptr error);

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <fontconfig/fontconfig.h>
-#include <new>
 
 namespace {
 
@@ -37,28 +36,18 @@ struct CommandLine
     }
 };
 
-QString MessageOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception &e) {
-        return e.Message();
-    } catch (const std::bad_alloc &) {
-        return QStringLiteral("Out of memory");
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 } // namespace
 
 TApplication *Application = &theApplication;
 
-TApplication::TApplication() = default;
+TApplication::TApplication()
+{
+    SetErrorReporter([this](std::exception_ptr error) { HandleException(error); });
+}
+
 TApplication::~TApplication()
 {
+    SetErrorReporter({});
     if (fontWarmup_.joinable())
         fontWarmup_.join();
 }
@@ -122,15 +111,6 @@ void TApplication::Terminate()
 {
     terminated_ = true;
     QApplication::quit();
-}
-
-void TApplication::CallHandler(const TNotifyEvent &handler, TObject *sender)
-{
-    try {
-        handler(sender);
-    } catch (...) {
-        HandleException(std::current_exception());
-    }
 }
 
 void TApplication::HandleException(std::exception_ptr error)

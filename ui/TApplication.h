@@ -3,7 +3,6 @@
 #pragma once
 
 #include "ui/TForm.h"
-#include "ui/TNotifyEvent.h"
 
 #include <QList>
 #include <QPointer>
@@ -45,9 +44,8 @@ public:
     QString Title() const { return title_; }
     TForm *MainForm() const { return mainForm_; }
 
-    // Runs a handler; an error it raises is reported and the program goes on.
-    void CallHandler(const TNotifyEvent &handler, TObject *sender);
-    // Reports the error in flight.
+    // Reports an error; the application installs this as the reporter of the
+    // errors that handlers raise.
     void HandleException(std::exception_ptr error);
     // The default report: an application-modal error box with the message.
     void ShowException(const QString &message);

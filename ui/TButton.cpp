@@ -1,7 +1,5 @@
 #include "ui/TButton.h"
 
-#include "ui/TApplication.h"
-
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -25,7 +23,7 @@ void TButton::SetCaption(const QString &value)
 
 void TButton::Click()
 {
-    Application->CallHandler(onClick_, this);
+    CallHandler(onClick_, this);
 }
 
 void TButton::resizeEvent(QResizeEvent *)

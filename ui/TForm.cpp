@@ -120,12 +120,12 @@ void TForm::ScaleForScreen(int screenPixelsPerInch)
 
 void TForm::DoCreate()
 {
-    Application->CallHandler(onCreate_, this);
+    CallHandler(onCreate_, this);
 }
 
 void TForm::Click()
 {
-    Application->CallHandler(onClick_, this);
+    CallHandler(onClick_, this);
 }
 
 bool TForm::event(QEvent *event)

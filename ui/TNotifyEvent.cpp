@@ -1,6 +1,22 @@
 #include "ui/TNotifyEvent.h"
 
+#include "ui/Exceptions.h"
+
 #include <QMetaMethod>
+#include <QtDebug>
+#include <utility>
+
+namespace {
+
+ErrorReporter &InstalledReporter()
+{
+    // Built on first use, so that an application object created during
+    // static initialisation can install itself.
+    static ErrorReporter reporter;
+    return reporter;
+}
+
+} // namespace
 
 void TNotifyEvent::operator()(TObject *Sender) const
 {
@@ -8,7 +24,7 @@ void TNotifyEvent::operator()(TObject *Sender) const
         return;
     // Called through the receiver's own generated dispatch rather than
     // QMetaMethod::invoke, so that an error raised by the handler unwinds only
-    // through this program's code to the layer's handler guard.
+    // through this program's code to the handler guard.
     void *args[] = {nullptr, &Sender};
     Receiver->qt_metacall(QMetaObject::InvokeMetaMethod, MethodIndex, args);
 }
@@ -20,4 +36,22 @@ TNotifyEvent TNotifyEvent::Find(QObject *receiver, const QString &name)
     if (index < 0)
         return {};
     return {receiver, index};
+}
+
+ErrorReporter SetErrorReporter(ErrorReporter reporter)
+{
+    return std::exchange(InstalledReporter(), std::move(reporter));
+}
+
+void CallHandler(const TNotifyEvent &handler, TObject *sender)
+{
+    try {
+        handler(sender);
+    } catch (...) {
+        const ErrorReporter &reporter = InstalledReporter();
+        if (reporter)
+            reporter(std::current_exception());
+        else
+            qWarning().noquote() << MessageOf(std::current_exception());
+    }
 }

@@ -1,12 +1,17 @@
 // A reference to a handler method of a form, bound by name from the form
 // description: the receiving object and the index of the method in its
 // meta-object. Calling it runs the handler with the sender.
+//
+// Components run their handlers through CallHandler, the guard that passes an
+// error a handler raises to the installed reporter, so that the program goes on.
 #pragma once
 
 #include "ui/TObject.h"
 
 #include <QMetaType>
 #include <QPointer>
+#include <exception>
+#include <functional>
 
 struct TNotifyEvent
 {
@@ -22,3 +27,15 @@ struct TNotifyEvent
 };
 
 Q_DECLARE_METATYPE(TNotifyEvent)
+
+// Receives the errors that guarded handlers raise.
+using ErrorReporter = std::function<void(std::exception_ptr error)>;
+
+// Installs the reporter and returns the one it replaces; the application
+// installs its error box. An empty reporter restores the default, which writes
+// the error's message to the log.
+ErrorReporter SetErrorReporter(ErrorReporter reporter);
+
+// Runs the handler; an error it raises goes to the reporter and the program
+// goes on.
+void CallHandler(const TNotifyEvent &handler, TObject *sender);

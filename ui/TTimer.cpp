@@ -1,7 +1,6 @@
 #include "ui/TTimer.h"
 
 #include "ui/Exceptions.h"
-#include "ui/TApplication.h"
 
 #include <QSocketNotifier>
 #include <ctime>
@@ -129,6 +128,6 @@ void TTimer::Expired()
     if (late > period_ - period_ / 4)
         Schedule(now - late + 2 * period_);
     inHandler_ = true;
-    Application->CallHandler(onTimer_, this);
+    CallHandler(onTimer_, this);
     inHandler_ = false;
 }
