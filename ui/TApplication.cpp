@@ -78,8 +78,11 @@ void TApplication::Initialize()
 
 void TApplication::ConstructForm(TForm *form)
 {
-    if (!mainForm_)
+    if (!mainForm_) {
         mainForm_ = form;
+        // Closing the main form ends the program.
+        QObject::connect(form, &TForm::Closed, form, [this] { Terminate(); });
+    }
     try {
         form->ReadDescription();
     } catch (...) {

@@ -3,7 +3,6 @@
 #include "ui/Exceptions.h"
 #include "ui/FormDescription.h"
 #include "ui/FormLoader.h"
-#include "ui/TApplication.h"
 #include "ui/TControl.h"
 #include "ui/TFont.h"
 #include "ui/TFormClient.h"
@@ -160,6 +159,5 @@ void TForm::ApplyOuterSize()
 void TForm::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    if (Application->MainForm() == this)
-        Application->Terminate();
+    emit Closed();
 }

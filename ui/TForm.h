@@ -77,6 +77,10 @@ public:
     // and size to a screen of `screenPixelsPerInch`.
     void ScaleForScreen(int screenPixelsPerInch);
 
+signals:
+    // The window has been closed.
+    void Closed();
+
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
