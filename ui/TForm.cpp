@@ -15,7 +15,7 @@
 #include <QWindow>
 #include <algorithm>
 
-TForm::TForm() : client_(new TFormClient(this)), font_(new TFont(this))
+TForm::TForm() : client_(new TFormClient), font_(new TFont(this))
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -24,6 +24,7 @@ TForm::TForm() : client_(new TFormClient(this)), font_(new TFont(this))
     setFocusPolicy(Qt::NoFocus);
     horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
     verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    connect(client_, &TFormClient::Clicked, this, &TForm::Click);
     connect(font_, &TFont::Changed, this, &TForm::FontChanged);
     SetColor(color_);
     FontChanged();

@@ -86,7 +86,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    friend class TFormClient;
     void Click();
     void FontChanged();
     void ApplyOuterSize();

@@ -1,11 +1,9 @@
 #include "ui/TFormClient.h"
 
-#include "ui/TForm.h"
-
 #include <QChildEvent>
 #include <QMouseEvent>
 
-TFormClient::TFormClient(TForm *form) : form_(form)
+TFormClient::TFormClient()
 {
     setAutoFillBackground(true);
 }
@@ -57,9 +55,9 @@ void TFormClient::mouseReleaseEvent(QMouseEvent *event)
         return;
     pressed_ = false;
     // Inside the part of the client area that the window shows.
-    const QWidget *visible = form_->viewport();
+    const QWidget *visible = parentWidget() != nullptr ? parentWidget() : this;
     if (visible->rect().contains(mapTo(visible, event->position().toPoint())))
-        form_->Click();
+        emit Clicked();
 }
 
 void TFormClient::mouseDoubleClickEvent(QMouseEvent *event)

@@ -1,20 +1,22 @@
-// The client area of a form: the background the components sit on. It turns
-// a left-button press on its bare surface, released anywhere inside the
-// visible client area, into the form's click; the second press of a double
-// click does not count. It also keeps its minimum size at the extent of its
+// The client area of a form: the background the components sit on, placed in
+// the form's scroll area. It turns a left-button press on its bare surface,
+// released anywhere inside the visible part of it (its parent, the scroll
+// area's viewport), into Clicked; the second press of a double click does not
+// count. It also keeps its minimum size at the extent of its
 // components, so that the form scrolls when made smaller than them.
 #pragma once
 
 #include <QWidget>
-
-class TForm;
 
 class TFormClient : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TFormClient(TForm *form);
+    TFormClient();
+
+signals:
+    void Clicked();
 
 protected:
     bool event(QEvent *event) override;
@@ -26,6 +28,5 @@ protected:
 private:
     void UpdateExtent();
 
-    TForm *form_;
     bool pressed_ = false;
 };
