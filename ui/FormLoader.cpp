@@ -1,10 +1,10 @@
 #include "ui/FormLoader.h"
 
 #include "ui/Exceptions.h"
-#include "ui/TForm.h"
 #include "ui/TNotifyEvent.h"
 
 #include <QMetaProperty>
+#include <QWidget>
 
 namespace {
 
@@ -31,7 +31,7 @@ QString ValueText(const FormValue &value)
 class Loader
 {
 public:
-    explicit Loader(TForm *form) : form_(form) {}
+    Loader(QObject *form, QWidget *clientArea) : form_(form), clientArea_(clientArea) {}
 
     void LoadRoot(const FormObject &description)
     {
@@ -52,7 +52,7 @@ private:
         if (componentClass == nullptr)
             Fail(description.line, QStringLiteral("Class %1 not found").arg(description.className));
         const bool visual = componentClass->inherits(&QWidget::staticMetaObject);
-        QObject *owner = visual ? form_->ClientArea() : static_cast<QObject *>(form_);
+        QObject *owner = visual ? clientArea_ : form_;
         QObject *component = componentClass->newInstance(Q_ARG(QObject *, owner));
         if (component == nullptr)
             Fail(description.line,
@@ -185,12 +185,13 @@ private:
         target->qt_metacall(QMetaObject::WriteProperty, meta.propertyIndex(), args);
     }
 
-    TForm *form_;
+    QObject *form_;
+    QWidget *clientArea_;
 };
 
 } // namespace
 
-void LoadForm(TForm *form, const FormObject &description)
+void LoadForm(QObject *form, QWidget *clientArea, const FormObject &description)
 {
-    Loader(form).LoadRoot(description);
+    Loader(form, clientArea).LoadRoot(description);
 }

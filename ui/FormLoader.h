@@ -4,12 +4,16 @@
 
 #include "ui/FormDescription.h"
 
-class TForm;
+class QObject;
+class QWidget;
 struct QMetaObject;
 
-// Creates the components and assigns every property in the order written.
-// Raises EReadError naming an unknown class, property, value or handler.
-void LoadForm(TForm *form, const FormObject &description);
+// Builds `form` from its description: creates the components, visual ones on
+// `clientArea`, binds them to the form's fields of the same names and assigns
+// every property in the order written, handlers found among the form's
+// methods. Raises EReadError naming an unknown class, property, value or
+// handler.
+void LoadForm(QObject *form, QWidget *clientArea, const FormObject &description);
 
 // The component class of that name, or null.
 const QMetaObject *FindComponentClass(const QString &className);

@@ -84,7 +84,7 @@ void TForm::ReadDescription()
     QFile file(QStringLiteral(":/forms/%1.form").arg(className));
     if (!file.open(QIODevice::ReadOnly))
         throw EReadError(QStringLiteral("Resource %1 not found").arg(className));
-    LoadForm(this, ParseFormDescription(QString::fromUtf8(file.readAll())));
+    LoadForm(this, client_, ParseFormDescription(QString::fromUtf8(file.readAll())));
     Loaded();
 }
 

@@ -3,7 +3,6 @@
 #include "Fixtures.h"
 #include "ui/Exceptions.h"
 #include "ui/FormLoader.h"
-#include "ui/TApplication.h"
 #include "ui/TButton.h"
 #include "ui/TFont.h"
 #include "ui/TForm.h"
@@ -34,7 +33,7 @@ namespace {
 std::unique_ptr<TTestForm> Load(const QString &text)
 {
     auto form = std::make_unique<TTestForm>();
-    LoadForm(form.get(), ParseFormDescription(text));
+    LoadForm(form.get(), form->ClientArea(), ParseFormDescription(text));
     return form;
 }
 
