@@ -9,8 +9,6 @@
 
 namespace {
 
-bool armingFails = false;
-
 constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
 
 std::int64_t Now()
@@ -39,11 +37,6 @@ TTimer::~TTimer()
 {
     if (fd_ >= 0)
         ::close(fd_);
-}
-
-void TTimer::SetArmingFailsForTesting(bool fails)
-{
-    armingFails = fails;
 }
 
 void TTimer::SetInterval(quint32 value)
@@ -87,7 +80,7 @@ void TTimer::Disarm()
 
 void TTimer::Arm()
 {
-    if (armingFails)
+    if (armingFails_)
         RaiseNoTimers();
     if (fd_ < 0) {
         fd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);

@@ -37,13 +37,9 @@ public:
     TNotifyEvent OnTimer() const { return onTimer_; }
     void SetOnTimer(const TNotifyEvent &value);
 
-    // Whether the system timer is armed now.
-    bool Armed() const { return armed_; }
-
-    // Test seam: while set, arming fails as when the system has no timer left.
-    static void SetArmingFailsForTesting(bool fails);
-
 private:
+    friend struct TTimerTesting;
+
     void UpdateTimer();
     void Disarm();
     void Arm();
@@ -59,4 +55,6 @@ private:
     TNotifyEvent onTimer_;
     int fd_ = -1;
     QSocketNotifier *notifier_ = nullptr;
+    // Set only by the tests: arming fails as when the system has no timer left.
+    static inline bool armingFails_ = false;
 };

@@ -1,6 +1,6 @@
+#include "ComponentTesting.h"
 #include "WindowFixture.h"
 #include "ui/TFont.h"
-#include "ui/TTimer.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -57,7 +57,7 @@ TEST_F(WindowTest, SpeedButtonsStepTheIntervalInUnsignedArithmetic)
         EXPECT_EQ(Form1->T1->Interval(), c.interval) << c.minus << " < then " << c.plus << " >";
         EXPECT_EQ(Form1->L1->Caption(), QString::fromUtf8(c.label));
         EXPECT_TRUE(Form1->T1->Enabled());
-        EXPECT_EQ(Form1->T1->Armed(), c.armed);
+        EXPECT_EQ(TTimerTesting::Armed(*Form1->T1), c.armed);
         TearDown();
     }
 }
@@ -69,7 +69,7 @@ TEST_F(WindowTest, PressesWhilePausedChangeTheLabelAndStayPaused)
     Press(Form1->btnPlus);
     EXPECT_EQ(Form1->L1->Caption(), QStringLiteral("95"));
     EXPECT_FALSE(Form1->T1->Enabled());
-    EXPECT_FALSE(Form1->T1->Armed());
+    EXPECT_FALSE(TTimerTesting::Armed(*Form1->T1));
 }
 
 TEST_F(WindowTest, PauseAndResumeGoOnWithTheNextFrame)
@@ -78,9 +78,9 @@ TEST_F(WindowTest, PauseAndResumeGoOnWithTheNextFrame)
     for (int tick = 0; tick < 3; ++tick)
         Form1->T1Timer(Form1->T1);
     Form1->FormClick(Form1);
-    EXPECT_FALSE(Form1->T1->Armed());
+    EXPECT_FALSE(TTimerTesting::Armed(*Form1->T1));
     Form1->FormClick(Form1);
-    EXPECT_TRUE(Form1->T1->Armed());
+    EXPECT_TRUE(TTimerTesting::Armed(*Form1->T1));
     EXPECT_EQ(ShownFrame(), 3);
     ASSERT_TRUE(WaitFor([&] { return ShownFrame() != 3; }));
     EXPECT_EQ(ShownFrame(), 4);
@@ -89,9 +89,9 @@ TEST_F(WindowTest, PauseAndResumeGoOnWithTheNextFrame)
 TEST_F(WindowTest, WhenArmingFailsTheLabelKeepsItsText)
 {
     Build();
-    TTimer::SetArmingFailsForTesting(true);
+    TTimerTesting::SetArmingFails(true);
     Press(Form1->btnMinus);
-    TTimer::SetArmingFailsForTesting(false);
+    TTimerTesting::SetArmingFails(false);
     EXPECT_EQ(errors.messages, QStringList{QStringLiteral("Not enough timers available")});
     EXPECT_EQ(Form1->T1->Interval(), 85u);
     EXPECT_EQ(Form1->L1->Caption(), QStringLiteral("90"));

@@ -1,5 +1,5 @@
+#include "ComponentTesting.h"
 #include "WindowFixture.h"
-#include "ui/TTimer.h"
 
 #include <QDir>
 #include <cstring>
@@ -31,7 +31,7 @@ TEST_F(WindowTest, TicksShowTheFramesInOrderAndComeRound)
 TEST_F(WindowTest, TheTimerDrivesThePlayback)
 {
     Build();
-    EXPECT_TRUE(Form1->T1->Armed()) << "armed while the window is built";
+    EXPECT_TRUE(TTimerTesting::Armed(*Form1->T1)) << "armed while the window is built";
     EXPECT_EQ(Form1->T1->Interval(), 90u);
     ASSERT_TRUE(WaitFor([&] { return ShownFrame() == 1; }));
     ASSERT_TRUE(WaitFor([&] { return ShownFrame() == 2; }));
@@ -43,7 +43,7 @@ TEST_F(WindowTest, AMissingFirstFrameIsReportedOnceAndNothingLoads)
     EXPECT_EQ(errors.messages, QStringList{CannotOpen("ris1.bmp")});
     for (TBitmap *frame : Frames)
         EXPECT_TRUE(frame->Empty());
-    EXPECT_TRUE(Form1->T1->Armed()) << "the window goes on";
+    EXPECT_TRUE(TTimerTesting::Armed(*Form1->T1)) << "the window goes on";
     Form1->T1Timer(Form1->T1);
     EXPECT_EQ(ShownFrame(), 0);
 }

@@ -1,6 +1,6 @@
+#include "ComponentTesting.h"
 #include "Fixtures.h"
 #include "ui/Exceptions.h"
-#include "ui/TTimer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,16 +47,16 @@ struct TimerFixture : testing::Test
 
 TEST_F(TimerFixture, IsArmedOnlyWhileEnabledWithANonZeroIntervalAndAHandler)
 {
-    EXPECT_FALSE(timer.Armed()) << "no handler yet";
+    EXPECT_FALSE(TTimerTesting::Armed(timer)) << "no handler yet";
     Connect(90);
-    EXPECT_TRUE(timer.Armed());
+    EXPECT_TRUE(TTimerTesting::Armed(timer));
     timer.SetEnabled(false);
-    EXPECT_FALSE(timer.Armed());
+    EXPECT_FALSE(TTimerTesting::Armed(timer));
     timer.SetInterval(0);
     timer.SetEnabled(true);
-    EXPECT_FALSE(timer.Armed()) << "interval 0 stalls the timer";
+    EXPECT_FALSE(TTimerTesting::Armed(timer)) << "interval 0 stalls the timer";
     timer.SetInterval(5);
-    EXPECT_TRUE(timer.Armed());
+    EXPECT_TRUE(TTimerTesting::Armed(timer));
 }
 
 TEST_F(TimerFixture, TicksOncePerInterval)
@@ -71,7 +71,7 @@ TEST_F(TimerFixture, IntervalsBeyondTheSignedRangeArm)
     for (quint32 interval : {2147483647u, 2147483648u, 4294967291u, 4294967295u}) {
         timer.SetInterval(interval);
         EXPECT_EQ(timer.Interval(), interval);
-        EXPECT_TRUE(timer.Armed()) << interval;
+        EXPECT_TRUE(TTimerTesting::Armed(timer)) << interval;
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.ticks, 0);
@@ -113,17 +113,17 @@ TEST_F(TimerFixture, ALateTickIsNotFollowedByAnotherWithinAQuarterPeriod)
 TEST_F(TimerFixture, ArmingFailureRaisesButKeepsTheNewValue)
 {
     Connect(90);
-    TTimer::SetArmingFailsForTesting(true);
+    TTimerTesting::SetArmingFails(true);
     QString message;
     try {
         timer.SetInterval(85);
     } catch (const EOutOfResources &e) {
         message = e.Message();
     }
-    TTimer::SetArmingFailsForTesting(false);
+    TTimerTesting::SetArmingFails(false);
     EXPECT_EQ(message, QStringLiteral("Not enough timers available"));
     EXPECT_EQ(timer.Interval(), 85u);
-    EXPECT_FALSE(timer.Armed());
+    EXPECT_FALSE(TTimerTesting::Armed(timer));
 }
 
 #include "TimerTest.moc"
