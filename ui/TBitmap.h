@@ -30,10 +30,12 @@ public:
     // The picture with its transparent colour left out.
     const QImage &TransparentImage() const { return transparentImage_; }
 
-    // Installs an already decoded picture (also used by tests).
+private:
+    friend struct TBitmapTesting;
+
+    // Installs an already decoded picture and prepares its transparent version.
     void SetImage(QImage image, bool monochrome);
 
-private:
     QImage image_;
     QImage transparentImage_;
     QRgb transparentColor_ = 0;

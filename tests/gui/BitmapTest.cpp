@@ -1,3 +1,4 @@
+#include "ComponentTesting.h"
 #include "Fixtures.h"
 #include "bmp/bmp.h"
 #include "ui/Exceptions.h"
@@ -135,7 +136,7 @@ TEST(BitmapTransparency, LeavesOutTheBottomLeftColourEverywhere)
     image.setPixel(1, 1, 0xFFFF0000); // a hole of the same colour inside
     image.setPixel(2, 0, 0xFFFE0000); // close is not the same
     TBitmap bitmap;
-    bitmap.SetImage(image, false);
+    TBitmapTesting::SetImage(bitmap, image, false);
     EXPECT_EQ(bitmap.TransparentColor(), 0xFFFF0000u);
     const QImage &shown = bitmap.TransparentImage();
     EXPECT_EQ(qAlpha(shown.pixel(0, 2)), 0);
@@ -150,7 +151,7 @@ TEST(BitmapTransparency, IsWhiteForAOneBitPicture)
     QImage image = Solid(2, 1, 0xFFFFFFFF);
     image.setPixel(0, 0, 0xFF000000); // bottom-left is black
     TBitmap bitmap;
-    bitmap.SetImage(image, true);
+    TBitmapTesting::SetImage(bitmap, image, true);
     EXPECT_EQ(bitmap.TransparentColor(), 0xFFFFFFFFu);
     EXPECT_EQ(bitmap.TransparentImage().pixel(0, 0), 0xFF000000u);
     EXPECT_EQ(qAlpha(bitmap.TransparentImage().pixel(1, 0)), 0);
@@ -159,7 +160,7 @@ TEST(BitmapTransparency, IsWhiteForAOneBitPicture)
 TEST(BitmapCopies, SharePixels)
 {
     TBitmap frame;
-    frame.SetImage(Solid(4, 4, 0xFF123456), false);
+    TBitmapTesting::SetImage(frame, Solid(4, 4, 0xFF123456), false);
     TBitmap copy;
     copy.Assign(frame);
     EXPECT_EQ(copy.Image().constBits(), frame.Image().constBits());

@@ -2,7 +2,10 @@
 // and a way to make the system refuse a timer.
 #pragma once
 
+#include "ui/TBitmap.h"
 #include "ui/TTimer.h"
+
+#include <utility>
 
 struct TTimerTesting
 {
@@ -10,4 +13,13 @@ struct TTimerTesting
     static bool Armed(const TTimer &timer) { return timer.armed_; }
     // While set, arming fails as when the system has no timer left.
     static void SetArmingFails(bool fails) { TTimer::armingFails_ = fails; }
+};
+
+struct TBitmapTesting
+{
+    // Installs an already decoded picture, as loading a file does.
+    static void SetImage(TBitmap &bitmap, QImage image, bool monochrome)
+    {
+        bitmap.SetImage(std::move(image), monochrome);
+    }
 };

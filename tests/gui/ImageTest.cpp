@@ -1,4 +1,5 @@
 // How the image control places its picture.
+#include "ComponentTesting.h"
 #include "Fixtures.h"
 #include "ui/TImage.h"
 
@@ -79,7 +80,8 @@ TEST(ImagePlacement, FollowsStretchProportionalCenterAndAutoSize)
         image.SetCenter(c.center);
         image.SetAutoSize(c.autoSize);
         TBitmap bitmap;
-        bitmap.SetImage(Solid(c.picture.width(), c.picture.height(), kBlue), false);
+        TBitmapTesting::SetImage(bitmap, Solid(c.picture.width(), c.picture.height(), kBlue),
+                                 false);
         image.Picture()->SetBitmap(&bitmap);
         EXPECT_EQ(image.size(), c.control) << c.name;
         EXPECT_EQ(PaintedArea(image), c.painted) << c.name;
