@@ -1,5 +1,7 @@
 #include "bmp/direct_rows.h"
 
+#include "bmp/byte_reader.h"
+
 #include <cstring>
 
 namespace bmp {

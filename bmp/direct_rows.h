@@ -1,7 +1,7 @@
 // Rows of direct colour: 24-bit BGR, and 16- and 32-bit pixels with bit fields.
 #pragma once
 
-#include "bmp/rows.h"
+#include "bmp/row_function.h"
 
 namespace bmp {
 

@@ -1,7 +1,7 @@
 // Rows of palette indices: 1, 2, 4 and 8 bits per pixel, most significant bits first.
 #pragma once
 
-#include "bmp/rows.h"
+#include "bmp/row_function.h"
 
 namespace bmp {
 

@@ -1,6 +1,9 @@
 #include "bmp/linear64.h"
 
+#include "bmp/byte_reader.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace bmp {

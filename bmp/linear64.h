@@ -2,7 +2,7 @@
 // light, converted to 8-bit sRGB with straight alpha.
 #pragma once
 
-#include "bmp/rows.h"
+#include "bmp/row_function.h"
 
 namespace bmp {
 

@@ -1,5 +1,8 @@
 #include "bmp/palette.h"
 
+#include "bmp/byte_reader.h"
+#include "bmp/header.h"
+
 namespace bmp {
 
 Palette readPalette(const ByteReader &file, const Header &header)

@@ -1,10 +1,16 @@
 // The colour table of images of up to 8 bits per pixel.
 #pragma once
 
-#include "bmp/header.h"
-#include "bmp/rows.h"
+#include <array>
+#include <cstdint>
 
 namespace bmp {
+
+class ByteReader;
+struct Header;
+
+// Opaque ARGB colours, indexed by the pixel values of 1 to 8 bits.
+using Palette = std::array<std::uint32_t, 256>;
 
 // Entries the file does not hold (a short table, or one cut off by the end of
 // the file) are opaque black. The fourth byte of a 4-byte entry is unused.

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "bmp/canvas.h"
-#include "bmp/rows.h"
+#include "bmp/palette.h"
 
 #include <span>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "bmp/canvas.h"
-#include "bmp/rows.h"
+#include "bmp/row_function.h"
 
 #include <span>
 
