@@ -3,14 +3,72 @@
 #include "bmp/bmp.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace bmp {
 namespace {
 
+// The file header: signature, file size, two reserved words, pixel data offset.
 constexpr std::uint64_t kFileHeaderSize = 14;
+constexpr std::uint64_t kSignatureAt = 0;
+constexpr std::uint64_t kPixelOffsetAt = 10;
+constexpr std::uint64_t kInfoHeaderAt = kFileHeaderSize; // its first field is its size
+constexpr std::uint16_t kSignature = 0x4D42;             // "BM"
+
+// Info header sizes: the OS/2 1.x core header, the Windows versions, and the
+// OS/2 2.x header, which an encoder may cut short anywhere in its range.
 constexpr std::uint32_t kCoreHeaderSize = 12;
-constexpr std::uint32_t kProfileEmbedded = 0x4D424544; // 'MBED'
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kV2HeaderSize = 52;  // adds the RGB masks
+constexpr std::uint32_t kV3HeaderSize = 56;  // adds the alpha mask
+constexpr std::uint32_t kV4HeaderSize = 108; // adds the colour space
+constexpr std::uint32_t kV5HeaderSize = 124; // adds the intent and the profile
+constexpr std::uint32_t kOs2MinHeaderSize = 16;
+constexpr std::uint32_t kOs2MaxHeaderSize = 64;
+
+// Field offsets in the core header, all 16-bit.
+namespace core {
+constexpr std::uint32_t kWidth = 4;
+constexpr std::uint32_t kHeight = 6;
+constexpr std::uint32_t kPlanes = 8;
+constexpr std::uint32_t kBitCount = 10;
+} // namespace core
+
+// Field offsets in the other headers; those up to kColoursUsed are shared by
+// the OS/2 2.x header, the rest are Windows only.
+namespace info {
+constexpr std::uint32_t kWidth = 4;  // signed 32-bit
+constexpr std::uint32_t kHeight = 8; // signed 32-bit, negative for top-down rows
+constexpr std::uint32_t kPlanes = 12;
+constexpr std::uint32_t kBitCount = 14;
+constexpr std::uint32_t kCompression = 16;
+constexpr std::uint32_t kImageSize = 20;
+constexpr std::uint32_t kColoursUsed = 32;
+constexpr std::uint32_t kMasks = 40; // red, green, blue, alpha
+constexpr std::uint32_t kAlphaMask = 52;
+constexpr std::uint32_t kColourSpaceType = 56;
+constexpr std::uint32_t kEndpoints = 60; // red, green, blue X, Y, Z, FXPT2DOT30
+constexpr std::uint32_t kGamma = 96;     // red, green, blue, 16.16
+constexpr std::uint32_t kIntent = 108;
+constexpr std::uint32_t kProfileData = 112; // offset from the start of the info header
+constexpr std::uint32_t kProfileSize = 116;
+} // namespace info
+
+// Compression codes; an OS/2 2.x header gives 3 and 4 meanings of its own.
+constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiRle8 = 1;
+constexpr std::uint32_t kBiRle4 = 2;
+constexpr std::uint32_t kBiBitFields = 3; // OS/2: Huffman 1D
+constexpr std::uint32_t kBiJpeg = 4;      // OS/2: RLE24
+constexpr std::uint32_t kBiPng = 5;
+constexpr std::uint32_t kBiAlphaBitFields = 6;
+
+// Colour space types.
 constexpr std::uint32_t kCalibratedRgb = 0;            // LCS_CALIBRATED_RGB
+constexpr std::uint32_t kProfileEmbedded = 0x4D424544; // 'MBED'
+
+constexpr std::uint32_t kCoreEntrySize = 3; // B, G, R
+constexpr std::uint32_t kQuadEntrySize = 4; // B, G, R, unused
 
 enum class Family
 {
@@ -23,9 +81,10 @@ bool familyOf(std::uint32_t size, Family &family)
 {
     if (size == kCoreHeaderSize)
         family = Family::Core;
-    else if (size == 40 || size == 52 || size == 56 || size == 108 || size == 124)
+    else if (size == kInfoHeaderSize || size == kV2HeaderSize || size == kV3HeaderSize ||
+             size == kV4HeaderSize || size == kV5HeaderSize)
         family = Family::Windows;
-    else if (size >= 16 && size <= 64)
+    else if (size >= kOs2MinHeaderSize && size <= kOs2MaxHeaderSize)
         family = Family::Os2;
     else
         return false;
@@ -48,35 +107,35 @@ bool interpretCompression(Family family, std::uint32_t raw, std::uint16_t bits, 
         return isOneOf(bits, {1, 4, 8, 24});
     }
     switch (raw) {
-    case 0:
+    case kBiRgb:
         out = Compression::None;
         if (family == Family::Os2)
             return isOneOf(bits, {1, 2, 4, 8, 16, 24, 32});
         return isOneOf(bits, {1, 2, 4, 8, 16, 24, 32, 64});
-    case 1:
+    case kBiRle8:
         out = Compression::Rle8;
         return bits == 8;
-    case 2:
+    case kBiRle4:
         out = Compression::Rle4;
         return bits == 4;
-    case 3:
+    case kBiBitFields:
         if (family == Family::Os2) {
             out = Compression::Huffman1D;
             return bits == 1;
         }
         out = Compression::BitFields;
         return bits == 16 || bits == 32;
-    case 4:
+    case kBiJpeg:
         if (family == Family::Os2) {
             out = Compression::Rle24;
             return bits == 24;
         }
         out = Compression::Jpeg;
         return true;
-    case 5:
+    case kBiPng:
         out = Compression::Png;
         return family == Family::Windows;
-    case 6:
+    case kBiAlphaBitFields:
         out = Compression::BitFields;
         alphaMaskField = true;
         return family == Family::Windows && (bits == 16 || bits == 32);
@@ -92,131 +151,202 @@ ChannelMasks defaultMasks(std::uint16_t bits)
     return {0xFF0000, 0x00FF00, 0x0000FF, 0};
 }
 
+// Reads the headers in the order the file stores them; each step checks
+// what it reads and stops the parse at the first fault.
+class HeaderParser
+{
+public:
+    explicit HeaderParser(const ByteReader &file) : file_(file) {}
+
+    HeaderResult parse()
+    {
+        if (readFileHeader() && readInfoHeader() && readDimensions() && readMasks()) {
+            layOutPalette();
+            locatePixels();
+            readColourSpace();
+        }
+        return result_;
+    }
+
+private:
+    bool fail(const char *why)
+    {
+        result_.error = why;
+        return false;
+    }
+
+    // Info header fields; those beyond a short OS/2 2.x header read as zero.
+    std::uint32_t field32(std::uint32_t at) const
+    {
+        return at + 4 <= infoSize_ ? file_.u32(kInfoHeaderAt + at) : 0;
+    }
+    std::uint16_t field16(std::uint32_t at) const
+    {
+        return at + 2 <= infoSize_ ? file_.u16(kInfoHeaderAt + at) : 0;
+    }
+
+    bool readFileHeader()
+    {
+        if (file_.size() > kMaxFileSize)
+            return fail("file too large");
+        if (!file_.contains(0, kInfoHeaderAt + 4))
+            return fail("file too short");
+        if (file_.u16(kSignatureAt) != kSignature)
+            return fail("not a BMP file (wrong signature)");
+        pixelOffsetField_ = file_.u32(kPixelOffsetAt);
+        infoSize_ = file_.u32(kInfoHeaderAt);
+        if (!familyOf(infoSize_, family_))
+            return fail("unknown info header size");
+        if (!file_.contains(kInfoHeaderAt, infoSize_))
+            return fail("truncated info header");
+        return true;
+    }
+
+    // Planes, depth and compression.
+    bool readInfoHeader()
+    {
+        const bool isCore = family_ == Family::Core;
+        const std::uint16_t planes = field16(isCore ? core::kPlanes : info::kPlanes);
+        header_.bitCount = field16(isCore ? core::kBitCount : info::kBitCount);
+        if (planes != 1)
+            return fail("planes must be 1");
+        if (!interpretCompression(family_, field32(info::kCompression), header_.bitCount,
+                                  header_.compression, alphaMaskField_))
+            return fail("bit depth or compression not allowed for this header");
+        header_.imageSize = field32(info::kImageSize);
+        return true;
+    }
+
+    bool readDimensions()
+    {
+        std::int64_t width, height;
+        if (family_ == Family::Core) {
+            width = field16(core::kWidth);
+            height = field16(core::kHeight);
+        } else {
+            width = static_cast<std::int32_t>(field32(info::kWidth));
+            height = static_cast<std::int32_t>(field32(info::kHeight));
+        }
+        if (width <= 0 || height == 0)
+            return fail("zero or negative width, or zero height");
+        header_.topDown = height < 0;
+        height = height < 0 ? -height : height;
+        const Compression c = header_.compression;
+        if (header_.topDown && c != Compression::None && c != Compression::BitFields)
+            return fail("top-down images cannot be compressed");
+        if (static_cast<std::uint64_t>(width) > kMaxDimension ||
+            static_cast<std::uint64_t>(height) > kMaxDimension)
+            return fail("dimensions beyond the limit");
+        header_.width = static_cast<std::uint32_t>(width);
+        header_.height = static_cast<std::uint32_t>(height);
+        if (std::uint64_t{header_.width} * header_.height > kMaxPixelCount)
+            return fail("decoded size beyond the limit");
+        return true;
+    }
+
+    // The defaults, unless the file gives bit fields: in the header where it
+    // holds them, the others following it directly.
+    bool readMasks()
+    {
+        headersEnd_ = kInfoHeaderAt + infoSize_;
+        header_.masks = defaultMasks(header_.bitCount);
+        if (header_.compression != Compression::BitFields)
+            return true;
+        const std::uint32_t maskCount = alphaMaskField_ ? 4 : 3;
+        std::uint32_t masks[4] = {};
+        for (std::uint32_t i = 0; i < maskCount; ++i) {
+            const std::uint32_t at = info::kMasks + 4 * i;
+            if (at + 4 <= infoSize_) {
+                masks[i] = field32(at);
+            } else {
+                if (!file_.contains(headersEnd_, 4))
+                    return fail("truncated bit field masks");
+                masks[i] = file_.u32(headersEnd_);
+                headersEnd_ += 4;
+            }
+        }
+        // The alpha mask of a 56-byte or larger header counts with bit fields too.
+        if (!alphaMaskField_)
+            masks[3] = field32(info::kAlphaMask);
+        header_.masks = {masks[0], masks[1], masks[2], masks[3]};
+        return true;
+    }
+
+    // A colour count of 0 means the full 2^depth.
+    void layOutPalette()
+    {
+        header_.paletteOffset = headersEnd_;
+        header_.paletteEntrySize = family_ == Family::Core ? kCoreEntrySize : kQuadEntrySize;
+        const Compression c = header_.compression;
+        const bool embedded = c == Compression::Jpeg || c == Compression::Png;
+        if (header_.bitCount >= 1 && header_.bitCount <= 8 && !embedded) {
+            const std::uint32_t full = 1u << header_.bitCount;
+            const std::uint32_t declared =
+                family_ == Family::Core ? 0 : field32(info::kColoursUsed);
+            header_.paletteEntries = declared == 0 ? full : std::min(declared, full);
+        }
+    }
+
+    // Where the file header says, unless that points back into the headers or
+    // the palette, which a valid file cannot do.
+    void locatePixels()
+    {
+        const std::uint64_t paletteEnd =
+            header_.paletteOffset +
+            std::uint64_t{header_.paletteEntries} * header_.paletteEntrySize;
+        header_.dataOffset = std::max<std::uint64_t>(pixelOffsetField_, paletteEnd);
+    }
+
+    // The header's own calibrated colour space, then the intent and an
+    // embedded profile, each in the header versions that hold them.
+    void readColourSpace()
+    {
+        if (infoSize_ < kV4HeaderSize)
+            return;
+        const std::uint32_t type = field32(info::kColourSpaceType);
+        if (type == kCalibratedRgb) {
+            CalibratedRgb calibrated;
+            for (std::uint32_t i = 0; i < calibrated.endpoints.size(); ++i) {
+                const std::uint32_t raw = field32(info::kEndpoints + 4 * i);
+                calibrated.endpoints[i] = static_cast<std::int32_t>(raw);
+            }
+            for (std::uint32_t i = 0; i < calibrated.gamma.size(); ++i)
+                calibrated.gamma[i] = field32(info::kGamma + 4 * i);
+            header_.calibrated = calibrated;
+        }
+        if (infoSize_ < kV5HeaderSize)
+            return;
+        header_.renderingIntent = field32(info::kIntent);
+        if (type == kProfileEmbedded)
+            locateProfile();
+    }
+
+    // Only a profile wholly inside the file counts.
+    void locateProfile()
+    {
+        const std::uint64_t offset = kInfoHeaderAt + std::uint64_t{field32(info::kProfileData)};
+        const std::uint32_t size = field32(info::kProfileSize);
+        if (size > 0 && file_.contains(offset, size)) {
+            header_.profileOffset = offset;
+            header_.profileSize = size;
+        }
+    }
+
+    const ByteReader &file_;
+    HeaderResult result_;
+    Header &header_ = result_.header;
+    std::uint32_t pixelOffsetField_ = 0;
+    std::uint32_t infoSize_ = 0;
+    Family family_ = Family::Windows;
+    bool alphaMaskField_ = false;
+    std::uint64_t headersEnd_ = 0;
+};
+
 } // namespace
 
 HeaderResult parseHeader(const ByteReader &file)
 {
-    HeaderResult result;
-    Header &h = result.header;
-    auto fail = [&](const char *why) {
-        result.error = why;
-        return result;
-    };
-
-    if (file.size() > kMaxFileSize)
-        return fail("file too large");
-    if (!file.contains(0, kFileHeaderSize + 4))
-        return fail("file too short");
-    if (file.u16(0) != 0x4D42) // "BM"
-        return fail("not a BMP file (wrong signature)");
-    const std::uint32_t offsetField = file.u32(10);
-    const std::uint32_t infoSize = file.u32(14);
-    Family family;
-    if (!familyOf(infoSize, family))
-        return fail("unknown info header size");
-    if (!file.contains(kFileHeaderSize, infoSize))
-        return fail("truncated info header");
-
-    // Fields beyond a short OS/2 2.x header read as zero.
-    auto field32 = [&](std::uint32_t at) -> std::uint32_t {
-        return at + 4 <= infoSize ? file.u32(kFileHeaderSize + at) : 0;
-    };
-
-    std::int64_t width, height;
-    std::uint16_t planes;
-    if (family == Family::Core) {
-        width = file.u16(18);
-        height = file.u16(20);
-        planes = file.u16(22);
-        h.bitCount = file.u16(24);
-    } else {
-        width = static_cast<std::int32_t>(file.u32(18));
-        height = static_cast<std::int32_t>(file.u32(22));
-        planes = file.u16(26);
-        h.bitCount = file.u16(28);
-    }
-    if (planes != 1)
-        return fail("planes must be 1");
-
-    bool alphaMaskField;
-    if (!interpretCompression(family, field32(16), h.bitCount, h.compression, alphaMaskField))
-        return fail("bit depth or compression not allowed for this header");
-
-    if (width <= 0 || height == 0)
-        return fail("zero or negative width, or zero height");
-    h.topDown = height < 0;
-    height = height < 0 ? -height : height;
-    if (h.topDown && h.compression != Compression::None && h.compression != Compression::BitFields)
-        return fail("top-down images cannot be compressed");
-    if (static_cast<std::uint64_t>(width) > kMaxDimension ||
-        static_cast<std::uint64_t>(height) > kMaxDimension)
-        return fail("dimensions beyond the limit");
-    h.width = static_cast<std::uint32_t>(width);
-    h.height = static_cast<std::uint32_t>(height);
-    if (std::uint64_t{h.width} * h.height > kMaxPixelCount)
-        return fail("decoded size beyond the limit");
-
-    h.imageSize = field32(20);
-
-    // Masks: the defaults, unless the file gives bit fields; those a Windows
-    // header does not hold follow it directly.
-    std::uint64_t headersEnd = kFileHeaderSize + infoSize;
-    h.masks = defaultMasks(h.bitCount);
-    if (h.compression == Compression::BitFields) {
-        const std::uint32_t maskCount = alphaMaskField ? 4 : 3;
-        std::uint32_t masks[4] = {};
-        for (std::uint32_t i = 0; i < maskCount; ++i) {
-            const std::uint32_t at = 40 + 4 * i;
-            if (at + 4 <= infoSize) {
-                masks[i] = file.u32(kFileHeaderSize + at);
-            } else {
-                if (!file.contains(headersEnd, 4))
-                    return fail("truncated bit field masks");
-                masks[i] = file.u32(headersEnd);
-                headersEnd += 4;
-            }
-        }
-        // The alpha mask of a 56-byte or larger header counts with bit fields too.
-        if (!alphaMaskField && infoSize >= 56)
-            masks[3] = field32(52);
-        h.masks = {masks[0], masks[1], masks[2], masks[3]};
-    }
-
-    // Palette: a colour count of 0 means the full 2^depth.
-    h.paletteOffset = headersEnd;
-    h.paletteEntrySize = family == Family::Core ? 3 : 4;
-    const bool embedded = h.compression == Compression::Jpeg || h.compression == Compression::Png;
-    if (h.bitCount >= 1 && h.bitCount <= 8 && !embedded) {
-        const std::uint32_t full = 1u << h.bitCount;
-        const std::uint32_t declared = family == Family::Core ? 0 : field32(32);
-        h.paletteEntries = declared == 0 ? full : std::min(declared, full);
-    }
-
-    // Pixel data: where the file header says, unless that points back into
-    // the headers or the palette, which a valid file cannot do.
-    const std::uint64_t paletteEnd =
-        h.paletteOffset + std::uint64_t{h.paletteEntries} * h.paletteEntrySize;
-    h.dataOffset = std::max<std::uint64_t>(offsetField, paletteEnd);
-
-    if (infoSize >= 108 && field32(56) == kCalibratedRgb) {
-        CalibratedRgb calibrated;
-        for (std::uint32_t i = 0; i < calibrated.endpoints.size(); ++i)
-            calibrated.endpoints[i] = static_cast<std::int32_t>(field32(60 + 4 * i));
-        for (std::uint32_t i = 0; i < calibrated.gamma.size(); ++i)
-            calibrated.gamma[i] = field32(96 + 4 * i);
-        h.calibrated = calibrated;
-    }
-    if (infoSize >= 124)
-        h.renderingIntent = field32(108);
-    if (infoSize >= 124 && field32(56) == kProfileEmbedded) {
-        const std::uint64_t offset = kFileHeaderSize + std::uint64_t{field32(112)};
-        const std::uint32_t size = field32(116);
-        if (size > 0 && file.contains(offset, size)) {
-            h.profileOffset = offset;
-            h.profileSize = size;
-        }
-    }
-    return result;
+    return HeaderParser(file).parse();
 }
 
 } // namespace bmp
