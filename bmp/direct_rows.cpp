@@ -1,13 +1,12 @@
 #include "bmp/direct_rows.h"
 
+#include "bmp/argb.h"
 #include "bmp/byte_reader.h"
 
 #include <cstring>
 
 namespace bmp {
 namespace {
-
-constexpr std::uint32_t kOpaque = 0xFF000000;
 
 template <unsigned Bytes> std::uint32_t loadPixel(const std::uint8_t *p)
 {
@@ -50,7 +49,7 @@ void bgr24(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst, st
         dst[x + 3] = kOpaque | (w2 >> 8);
     }
     for (; x < count; ++x, src += 3)
-        dst[x] = kOpaque | src[0] | (src[1] << 8) | (std::uint32_t{src[2]} << 16);
+        dst[x] = opaqueFromBgr(src);
 }
 
 // 32-bit pixels whose masks are already 0x00RRGGBB: only alpha needs setting.

@@ -1,5 +1,7 @@
 #include "bmp/rle.h"
 
+#include "bmp/argb.h"
+
 #include <algorithm>
 
 namespace bmp {
@@ -52,10 +54,6 @@ struct Rle24Pixels
 {
     static constexpr unsigned kRunBytes = 3;
 
-    static std::uint32_t bgr(const std::uint8_t *p)
-    {
-        return 0xFF000000 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
-    }
     static std::uint64_t absoluteBytes(std::uint32_t n) { return std::uint64_t{n} * 3; }
     static std::uint32_t pixelsIn(std::uint64_t bytes)
     {
@@ -63,12 +61,12 @@ struct Rle24Pixels
     }
     void fill(std::uint32_t *dst, std::uint32_t n, const std::uint8_t *run) const
     {
-        std::fill_n(dst, n, bgr(run));
+        std::fill_n(dst, n, opaqueFromBgr(run));
     }
     void copy(std::uint32_t *dst, std::uint32_t n, const std::uint8_t *src) const
     {
         for (std::uint32_t i = 0; i < n; ++i)
-            dst[i] = bgr(src + 3 * i);
+            dst[i] = opaqueFromBgr(src + 3 * i);
     }
 };
 
