@@ -51,7 +51,7 @@ private:
 
     [[noreturn]] void Fail(const QString &what) const
     {
-        throw EReadError(QStringLiteral("Form description, line %1: %2").arg(index_).arg(what));
+        RaiseFormError(static_cast<int>(index_), what);
     }
 
     FormObject ParseObject(const QString *line)
@@ -154,4 +154,9 @@ private:
 FormObject ParseFormDescription(const QString &text)
 {
     return Parser(text).Parse();
+}
+
+void RaiseFormError(int line, const QString &what)
+{
+    throw EReadError(QStringLiteral("Form description, line %1: %2").arg(line).arg(what));
 }

@@ -51,3 +51,7 @@ struct FormObject
 
 // Parses a description; raises EReadError naming the line of any fault.
 FormObject ParseFormDescription(const QString &text);
+
+// Raises EReadError for a fault on `line` of a description:
+// "Form description, line <line>: <what>".
+[[noreturn]] void RaiseFormError(int line, const QString &what);

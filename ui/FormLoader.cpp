@@ -1,17 +1,11 @@
 #include "ui/FormLoader.h"
 
-#include "ui/Exceptions.h"
 #include "ui/TNotifyEvent.h"
 
 #include <QMetaProperty>
 #include <QWidget>
 
 namespace {
-
-[[noreturn]] void Fail(int line, const QString &what)
-{
-    throw EReadError(QStringLiteral("Form description, line %1: %2").arg(line).arg(what));
-}
 
 QString ValueText(const FormValue &value)
 {
@@ -37,8 +31,9 @@ public:
     {
         const QString className = QLatin1String(form_->metaObject()->className());
         if (description.className != className)
-            Fail(description.line, QStringLiteral("the description is of class %1, not %2")
-                                       .arg(description.className, className));
+            RaiseFormError(description.line,
+                           QStringLiteral("the description is of class %1, not %2")
+                               .arg(description.className, className));
         form_->setObjectName(description.name);
         AssignAll(form_, description);
         for (const FormObject &child : description.children)
@@ -50,19 +45,20 @@ private:
     {
         const QMetaObject *componentClass = FindComponentClass(description.className);
         if (componentClass == nullptr)
-            Fail(description.line, QStringLiteral("Class %1 not found").arg(description.className));
+            RaiseFormError(description.line,
+                           QStringLiteral("Class %1 not found").arg(description.className));
         const bool visual = componentClass->inherits(&QWidget::staticMetaObject);
         QObject *owner = visual ? clientArea_ : form_;
         QObject *component = componentClass->newInstance(Q_ARG(QObject *, owner));
         if (component == nullptr)
-            Fail(description.line,
-                 QStringLiteral("Class %1 cannot be created").arg(description.className));
+            RaiseFormError(description.line,
+                           QStringLiteral("Class %1 cannot be created").arg(description.className));
         component->setObjectName(description.name);
         BindField(description, component);
         AssignAll(component, description);
         if (!description.children.isEmpty())
-            Fail(description.children.first().line,
-                 QStringLiteral("%1 cannot hold components").arg(description.name));
+            RaiseFormError(description.children.first().line,
+                           QStringLiteral("%1 cannot hold components").arg(description.name));
     }
 
     // Stores the component in the form's published field of the same name,
@@ -77,9 +73,9 @@ private:
         const QMetaObject *fieldClass = field.metaType().metaObject();
         if (!(field.metaType().flags() & QMetaType::PointerToQObject) || fieldClass == nullptr ||
             !component->metaObject()->inherits(fieldClass))
-            Fail(description.line, QStringLiteral("Field %1.%2 is not of class %3")
-                                       .arg(QLatin1String(formClass->className()), description.name,
-                                            description.className));
+            RaiseFormError(description.line, QStringLiteral("Field %1.%2 is not of class %3")
+                                                 .arg(QLatin1String(formClass->className()),
+                                                      description.name, description.className));
         // Components derive from QObject first, so the pointer needs no adjusting.
         Write(form_, field, &component);
     }
@@ -98,7 +94,8 @@ private:
         const QMetaObject *targetClass = target->metaObject();
         const int index = targetClass->indexOfProperty(path.last().toUtf8().constData());
         if (index < 0 || !targetClass->property(index).isWritable())
-            Fail(property.line, QStringLiteral("Property %1 does not exist").arg(property.name));
+            RaiseFormError(property.line,
+                           QStringLiteral("Property %1 does not exist").arg(property.name));
         const QMetaProperty meta = targetClass->property(index);
         QVariant value = Convert(meta, property);
         Write(target, meta, value.data());
@@ -111,7 +108,8 @@ private:
         if (index >= 0)
             sub = qvariant_cast<QObject *>(target->metaObject()->property(index).read(target));
         if (sub == nullptr)
-            Fail(property.line, QStringLiteral("Property %1 does not exist").arg(property.name));
+            RaiseFormError(property.line,
+                           QStringLiteral("Property %1 does not exist").arg(property.name));
         return sub;
     }
 
@@ -119,17 +117,18 @@ private:
     {
         const FormValue &value = property.value;
         const auto invalid = [&] {
-            Fail(property.line, QStringLiteral("Invalid property value %1 for %2")
-                                    .arg(ValueText(value), property.name));
+            RaiseFormError(property.line, QStringLiteral("Invalid property value %1 for %2")
+                                              .arg(ValueText(value), property.name));
         };
         if (meta.metaType() == QMetaType::fromType<TNotifyEvent>()) {
             if (value.kind != FormValue::Kind::Identifier)
                 invalid();
             const TNotifyEvent handler = TNotifyEvent::Find(form_, value.text);
             if (!handler.Assigned())
-                Fail(property.line, QStringLiteral("Handler %1 of %2 not found in %3")
-                                        .arg(value.text, property.name,
-                                             QLatin1String(form_->metaObject()->className())));
+                RaiseFormError(property.line,
+                               QStringLiteral("Handler %1 of %2 not found in %3")
+                                   .arg(value.text, property.name,
+                                        QLatin1String(form_->metaObject()->className())));
             return QVariant::fromValue(handler);
         }
         if (meta.isEnumType()) {
