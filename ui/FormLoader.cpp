@@ -115,63 +115,85 @@ private:
 
     QVariant Convert(const QMetaProperty &meta, const FormProperty &property)
     {
+        if (meta.metaType() == QMetaType::fromType<TNotifyEvent>())
+            return ConvertHandler(property);
+        if (meta.isEnumType())
+            return ConvertEnum(meta, property);
+        return ConvertPlain(meta, property);
+    }
+
+    QVariant ConvertHandler(const FormProperty &property)
+    {
         const FormValue &value = property.value;
-        const auto invalid = [&] {
-            RaiseFormError(property.line, QStringLiteral("Invalid property value %1 for %2")
-                                              .arg(ValueText(value), property.name));
-        };
-        if (meta.metaType() == QMetaType::fromType<TNotifyEvent>()) {
-            if (value.kind != FormValue::Kind::Identifier)
-                invalid();
-            const TNotifyEvent handler = TNotifyEvent::Find(form_, value.text);
-            if (!handler.Assigned())
-                RaiseFormError(property.line,
-                               QStringLiteral("Handler %1 of %2 not found in %3")
-                                   .arg(value.text, property.name,
-                                        QLatin1String(form_->metaObject()->className())));
-            return QVariant::fromValue(handler);
+        if (value.kind != FormValue::Kind::Identifier)
+            RaiseInvalidValue(property);
+        const TNotifyEvent handler = TNotifyEvent::Find(form_, value.text);
+        if (!handler.Assigned())
+            RaiseFormError(property.line,
+                           QStringLiteral("Handler %1 of %2 not found in %3")
+                               .arg(value.text, property.name,
+                                    QLatin1String(form_->metaObject()->className())));
+        return QVariant::fromValue(handler);
+    }
+
+    // An enumeration takes one of its keys or a number in the int range; a
+    // set of flags takes a list of its keys, the empty list for none.
+    static QVariant ConvertEnum(const QMetaProperty &meta, const FormProperty &property)
+    {
+        const FormValue &value = property.value;
+        const QMetaEnum enumerator = meta.enumerator();
+        bool ok = false;
+        int number = 0;
+        if (enumerator.isFlag()) {
+            if (value.kind == FormValue::Kind::Set && value.set.isEmpty()) {
+                ok = true;
+            } else if (value.kind == FormValue::Kind::Set) {
+                const QByteArray keys = value.set.join(QLatin1Char('|')).toUtf8();
+                number = enumerator.keysToValue(keys.constData(), &ok);
+            }
+        } else if (value.kind == FormValue::Kind::Identifier) {
+            number = enumerator.keyToValue(value.text.toUtf8().constData(), &ok);
+        } else if (value.kind == FormValue::Kind::Integer) {
+            number = static_cast<int>(value.integer);
+            ok = number == value.integer;
         }
-        if (meta.isEnumType()) {
-            const QMetaEnum enumerator = meta.enumerator();
-            bool ok = false;
-            int number = 0;
-            if (value.kind == FormValue::Kind::Identifier && !enumerator.isFlag())
-                number = enumerator.keyToValue(value.text.toUtf8().constData(), &ok);
-            else if (value.kind == FormValue::Kind::Set && enumerator.isFlag())
-                number = value.set.isEmpty()
-                             ? (ok = true, 0)
-                             : enumerator.keysToValue(
-                                   value.set.join(QLatin1Char('|')).toUtf8().constData(), &ok);
-            else if (value.kind == FormValue::Kind::Integer && !enumerator.isFlag())
-                ok = (number = static_cast<int>(value.integer)) == value.integer;
-            if (!ok)
-                invalid();
-            return QVariant(meta.metaType(), &number);
-        }
+        if (!ok)
+            RaiseInvalidValue(property);
+        return QVariant(meta.metaType(), &number);
+    }
+
+    static QVariant ConvertPlain(const QMetaProperty &meta, const FormProperty &property)
+    {
+        const FormValue &value = property.value;
         switch (meta.metaType().id()) {
         case QMetaType::Bool:
             if (value.kind != FormValue::Kind::Identifier ||
                 (value.text != QLatin1String("True") && value.text != QLatin1String("False")))
-                invalid();
+                RaiseInvalidValue(property);
             return QVariant(value.text == QLatin1String("True"));
         case QMetaType::Int:
             if (value.kind != FormValue::Kind::Integer || value.integer < INT_MIN ||
                 value.integer > INT_MAX)
-                invalid();
+                RaiseInvalidValue(property);
             return QVariant(static_cast<int>(value.integer));
         case QMetaType::UInt:
             if (value.kind != FormValue::Kind::Integer || value.integer < 0 ||
                 value.integer > UINT_MAX)
-                invalid();
+                RaiseInvalidValue(property);
             return QVariant(static_cast<uint>(value.integer));
         case QMetaType::QString:
             if (value.kind != FormValue::Kind::String)
-                invalid();
+                RaiseInvalidValue(property);
             return QVariant(value.text);
         default:
-            invalid();
+            RaiseInvalidValue(property);
         }
-        return {};
+    }
+
+    [[noreturn]] static void RaiseInvalidValue(const FormProperty &property)
+    {
+        RaiseFormError(property.line, QStringLiteral("Invalid property value %1 for %2")
+                                          .arg(ValueText(property.value), property.name));
     }
 
     // Writes through the object's own generated dispatch, so that an error
