@@ -2,7 +2,7 @@
 
 #include "bmp/bmp.h"
 #include "ui/Exceptions.h"
-#include "ui/FrameFile.h"
+#include "ui/PictureFileReader.h"
 
 #include <QColorSpace>
 

@@ -8,6 +8,3 @@
 // The whole file, or EFOpenError with "Cannot open file "<absolute path>". <reason>".
 // A regular file larger than maxSize raises EInvalidGraphic with `tooLargeMessage`.
 QByteArray ReadPictureFile(const QString &fileName, qint64 maxSize, const QString &tooLargeMessage);
-
-// The name expanded against the current directory, without resolving links.
-QString ExpandFileName(const QString &fileName);

@@ -1,4 +1,4 @@
-#include "ui/FrameFile.h"
+#include "ui/PictureFileReader.h"
 
 #include "ui/Exceptions.h"
 
@@ -29,6 +29,12 @@ private:
     int fd_;
 };
 
+// The name expanded against the current directory, without resolving links.
+QString ExpandFileName(const QString &fileName)
+{
+    return QFileInfo(fileName).absoluteFilePath();
+}
+
 [[noreturn]] void RaiseOpenError(const QString &fileName, const QString &reason)
 {
     throw EFOpenError(
@@ -41,11 +47,6 @@ QString SystemReason(int error)
 }
 
 } // namespace
-
-QString ExpandFileName(const QString &fileName)
-{
-    return QFileInfo(fileName).absoluteFilePath();
-}
 
 QByteArray ReadPictureFile(const QString &fileName, qint64 maxSize, const QString &tooLargeMessage)
 {
