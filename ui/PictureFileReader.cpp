@@ -48,7 +48,7 @@ QString SystemReason(int error)
 
 } // namespace
 
-QByteArray ReadPictureFile(const QString &fileName, qint64 maxSize, const QString &tooLargeMessage)
+std::optional<QByteArray> ReadPictureFile(const QString &fileName, qint64 maxSize)
 {
     // Non-blocking, so that opening a FIFO without a writer returns at once.
     FileDescriptor file(::open(QFile::encodeName(fileName).constData(),
@@ -65,7 +65,7 @@ QByteArray ReadPictureFile(const QString &fileName, qint64 maxSize, const QStrin
     if (!S_ISREG(status.st_mode))
         RaiseOpenError(fileName, QStringLiteral("Not a regular file"));
     if (status.st_size > maxSize)
-        throw EInvalidGraphic(tooLargeMessage);
+        return std::nullopt;
 
     // Read at most the size seen: a file growing meanwhile is cut there.
     QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);

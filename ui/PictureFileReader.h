@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
-// The whole file, or EFOpenError with "Cannot open file "<absolute path>". <reason>".
-// A regular file larger than maxSize raises EInvalidGraphic with `tooLargeMessage`.
-QByteArray ReadPictureFile(const QString &fileName, qint64 maxSize, const QString &tooLargeMessage);
+// The whole file, or nothing for a regular file larger than `maxSize`, which
+// is left unread. Raises EFOpenError with
+// "Cannot open file "<absolute path>". <reason>" when it cannot be read.
+std::optional<QByteArray> ReadPictureFile(const QString &fileName, qint64 maxSize);

@@ -60,10 +60,12 @@ QImage DecodeBitmap(const QByteArray &bytes, bool *monochrome)
 
 void TBitmap::LoadFromFile(const QString &fileName)
 {
-    const QByteArray bytes =
-        ReadPictureFile(fileName, static_cast<qint64>(bmp::kMaxFileSize), kInvalidBitmap);
+    const std::optional<QByteArray> bytes =
+        ReadPictureFile(fileName, static_cast<qint64>(bmp::kMaxFileSize));
     bool monochrome = false;
-    QImage image = DecodeBitmap(bytes, &monochrome);
+    QImage image;
+    if (bytes)
+        image = DecodeBitmap(*bytes, &monochrome);
     if (image.isNull())
         throw EInvalidGraphic(kInvalidBitmap);
     SetImage(std::move(image), monochrome);
