@@ -1,5 +1,7 @@
 #include "app/Unit1.h"
 
+#include "app/FrameNames.h"
+
 #include <QString>
 
 TForm1 *Form1 = nullptr;
@@ -10,9 +12,8 @@ void TForm1::FormCreate(TObject *)
 {
     for (TBitmap *&frame : Frames)
         frame = new TBitmap;
-    // Frame k is "ris<2k-1>.bmp" in the current directory.
     for (int k = 1; k <= 8; ++k)
-        Frames[k - 1]->LoadFromFile(QStringLiteral("ris%1.bmp").arg(2 * k - 1));
+        Frames[k - 1]->LoadFromFile(QString::fromStdString(FrameFileName(k)));
 }
 
 void TForm1::T1Timer(TObject *)
