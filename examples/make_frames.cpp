@@ -9,6 +9,8 @@
 // transparent (it takes the bottom-left pixel), so the ball, its shadow and the
 // floor are drawn without blending into it and never use that colour. The
 // output depends on nothing but this file.
+#include "app/FrameNames.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -202,7 +204,7 @@ int main(int argc, char **argv)
     }
     const std::string dir = argc == 2 ? argv[1] : ".";
     for (int index = 0; index < 8; ++index) {
-        const std::string path = dir + "/ris" + std::to_string(2 * index + 1) + ".bmp";
+        const std::string path = dir + "/" + FrameFileName(index + 1);
         const std::vector<std::uint8_t> bytes = encodeBmp(drawFrame(index));
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char *>(bytes.data()),
