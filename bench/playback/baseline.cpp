@@ -4,6 +4,8 @@
 // of the same size and place as the real program.
 //
 // Usage: playback_baseline INTERVAL_MS
+#include "app/FrameNames.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>
@@ -31,7 +33,7 @@ int main(int argc, char *argv[])
 
     std::array<QPixmap, 8> frames;
     for (int i = 0; i < 8; ++i)
-        frames[i] = QPixmap(QString("ris%1.bmp").arg(2 * i + 1));
+        frames[i] = QPixmap(QString::fromStdString(FrameFileName(i + 1)));
 
     std::size_t next = 0;
     QTimer timer;
