@@ -16,8 +16,8 @@
 
 namespace bmp {
 
-// Explicit limits, all checked before anything is allocated.
-inline constexpr std::uint32_t kMaxDimension = 32768;       // width or height, in pixels
+// Explicit limits, all checked before anything is allocated. Either side may
+// be as long as the pixel count allows.
 inline constexpr std::uint64_t kMaxPixelCount = 1ull << 26; // width * height (256 MiB of ARGB)
 inline constexpr std::uint64_t kMaxFileSize = 1ull << 30;   // bytes a caller should read at most
 

@@ -234,13 +234,11 @@ private:
         const Compression c = header_.compression;
         if (header_.topDown && c != Compression::None && c != Compression::BitFields)
             return fail("top-down images cannot be compressed");
-        if (static_cast<std::uint64_t>(width) > kMaxDimension ||
-            static_cast<std::uint64_t>(height) > kMaxDimension)
-            return fail("dimensions beyond the limit");
+        // Both are below 2^32 here, so their product cannot overflow.
+        if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPixelCount)
+            return fail("decoded size beyond the limit");
         header_.width = static_cast<std::uint32_t>(width);
         header_.height = static_cast<std::uint32_t>(height);
-        if (std::uint64_t{header_.width} * header_.height > kMaxPixelCount)
-            return fail("decoded size beyond the limit");
         return true;
     }
 

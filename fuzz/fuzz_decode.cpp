@@ -33,8 +33,8 @@ bool claimsLargeValidImage(const std::uint8_t *data, std::size_t size)
     const std::int64_t height = core ? u16(20) : i32(22);
     const std::uint64_t w = static_cast<std::uint64_t>(width < 0 ? -width : width);
     const std::uint64_t h = static_cast<std::uint64_t>(height < 0 ? -height : height);
-    return w <= bmp::kMaxDimension && h <= bmp::kMaxDimension && w * h <= bmp::kMaxPixelCount &&
-           w * h > kMaxFuzzedPixels;
+    // Each side is below 2^32, so the product cannot overflow.
+    return w * h <= bmp::kMaxPixelCount && w * h > kMaxFuzzedPixels;
 }
 
 void require(bool promise)
@@ -56,7 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const bmp::Image &image = result.image;
     require(image.width > 0 && image.height > 0);
-    require(image.width <= bmp::kMaxDimension && image.height <= bmp::kMaxDimension);
     require(std::uint64_t{image.width} * image.height <= bmp::kMaxPixelCount);
 
     volatile std::uint32_t sink = 0;

@@ -45,6 +45,8 @@ TEST_P(DecodedAllocation, NoBlockLargerThanTheImage)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DecodedAllocation, testing::ValuesIn(allDecodeCases()),
                          CaseName{});
+INSTANTIATE_TEST_SUITE_P(LongPictures, DecodedAllocation, testing::ValuesIn(longPictureCases()),
+                         CaseName{});
 
 } // namespace
 } // namespace bmptest

@@ -154,9 +154,13 @@ std::vector<InvalidCase> invalidCases()
     add("width_0", sized(0, 1));
     add("height_0", sized(1, 0));
     add("width_negative", sized(-1, 1));
-    add("width_beyond_limit", sized(32769, 1));
-    add("height_beyond_limit", sized(1, 32769));
-    add("top_down_height_beyond_limit", sized(1, -32769));
+    // One row or one column a pixel past the budget of 2^26 pixels.
+    constexpr std::int32_t kPastBudget = (1 << 26) + 1;
+    add("width_beyond_pixel_count", sized(kPastBudget, 1));
+    add("height_beyond_pixel_count", sized(1, kPastBudget));
+    add("top_down_height_beyond_pixel_count", sized(1, -kPastBudget));
+    add("width_max_int", sized(std::numeric_limits<std::int32_t>::max(), 1));
+    add("rle8_width_beyond_pixel_count", sized(kPastBudget, 1, kRle8));
     add("height_min_int", sized(1, std::numeric_limits<std::int32_t>::min()));
     add("pixel_count_beyond_limit", sized(32768, 2049));
     add("rle8_claims_100000_square", sized(100000, 100000, kRle8));

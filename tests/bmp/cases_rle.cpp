@@ -181,12 +181,12 @@ std::vector<DecodeCase> rleCases()
     std::vector<DecodeCase> out;
     for (const Rle &c : cases)
         out.push_back(make(c));
-    // The largest dimensions allowed, from a few bytes.
+    // Long sides from a few bytes: every pixel is skipped and stays clear.
     const Bytes empty = RleWriter(K::Rle8).endOfBitmap().bytes();
-    out.push_back(
-        make({"rle8_widest_allowed", 8, 32768, 1, empty, std::vector<std::int64_t>(32768, -1)}));
-    out.push_back(
-        make({"rle8_tallest_allowed", 8, 1, 32768, empty, std::vector<std::int64_t>(32768, -1)}));
+    out.push_back(make(
+        {"rle8_32768_wide_no_runs", 8, 32768, 1, empty, std::vector<std::int64_t>(32768, -1)}));
+    out.push_back(make(
+        {"rle8_32768_tall_no_runs", 8, 1, 32768, empty, std::vector<std::int64_t>(32768, -1)}));
     return out;
 }
 

@@ -43,6 +43,7 @@ TEST_P(Decode, GivesExactImage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Decode, testing::ValuesIn(allDecodeCases()), CaseName{});
+INSTANTIATE_TEST_SUITE_P(LongPictures, Decode, testing::ValuesIn(longPictureCases()), CaseName{});
 
 } // namespace
 } // namespace bmptest

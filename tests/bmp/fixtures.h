@@ -80,6 +80,8 @@ std::vector<DecodeCase> rleCases();
 std::vector<DecodeCase> os2CompressionCases();
 std::vector<DecodeCase> layoutCases();
 std::vector<DecodeCase> allDecodeCases();
+// Too long for every prefix to be tried; not part of allDecodeCases().
+std::vector<DecodeCase> longPictureCases();
 std::vector<InvalidCase> invalidCases();
 
 } // namespace bmptest
