@@ -10,6 +10,7 @@
 // floor are drawn without blending into it and never use that colour. The
 // output depends on nothing but this file.
 #include "app/FrameNames.h"
+#include "ball_colours.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,18 +23,9 @@
 
 namespace {
 
-struct Rgb
-{
-    std::uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const Rgb &) const = default;
-};
+using namespace ball;
 
 constexpr int kSize = 145;
-constexpr Rgb kBackground{255, 0, 255};
-constexpr Rgb kFloor{96, 140, 60};
-constexpr Rgb kFloorEdge{60, 96, 36};
-constexpr Rgb kShadow{40, 64, 24};
-constexpr Rgb kOutline{80, 0, 0};
 
 constexpr int kCentreX = kSize / 2;
 constexpr int kFloorTop = 126;
@@ -118,10 +110,11 @@ void drawBall(Canvas &canvas, double bottomY, double halfWidth, double halfHeigh
             const double nz = std::sqrt(1.0 - d2);
             const double diffuse = std::max(0.0, dx * lx + dy * ly + nz * lz);
             const double spec = std::pow(std::max(0.0, dx * hx + dy * hy + nz * hz), 40.0);
-            const double light = 0.35 + 0.65 * diffuse;
+            const double light = kAmbientLight + (1 - kAmbientLight) * diffuse;
             canvas.set(x, y,
-                       {channel(225 * light + 255 * spec), channel(30 * light + 255 * spec),
-                        channel(25 * light + 255 * spec)});
+                       {channel(kBallLit.r * light + 255 * spec),
+                        channel(kBallLit.g * light + 255 * spec),
+                        channel(kBallLit.b * light + 255 * spec)});
         }
     }
 }
