@@ -53,19 +53,23 @@ void AnimFixture::TearDown()
 
 void AnimFixture::start(const ProgramStart &how)
 {
-    const auto directory = scratch_ / "run";
-    std::filesystem::create_directories(directory);
-    writeFrames(directory, how.missingFrames);
-    std::filesystem::path executable = ANIM_EXECUTABLE;
+    std::filesystem::path directory = how.workingDirectory;
+    if (directory.empty()) {
+        directory = scratch_ / "run";
+        std::filesystem::create_directories(directory);
+        writeFrames(directory, how.missingFrames);
+    }
+    std::filesystem::path executable = how.executable.empty() ? ANIM_EXECUTABLE : how.executable;
     if (how.executableName != executable.filename()) {
         const auto copy = scratch_ / "bin" / how.executableName;
         std::filesystem::create_directories(copy.parent_path());
         std::filesystem::copy_file(executable, copy);
         executable = copy;
     }
-    program_ = std::make_unique<ChildProcess>(Launch{.argv = {executable.string()},
-                                                     .environment = session_->clientEnvironment(),
-                                                     .workingDirectory = directory});
+    std::vector<std::string> argv{executable.string()};
+    argv.insert(argv.end(), how.arguments.begin(), how.arguments.end());
+    program_ = std::make_unique<ChildProcess>(Launch{
+        .argv = argv, .environment = session_->clientEnvironment(), .workingDirectory = directory});
 }
 
 std::vector<WindowId> AnimFixture::shownWindows()

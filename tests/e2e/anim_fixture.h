@@ -20,6 +20,10 @@ struct ProgramStart
 {
     std::set<int> missingFrames;
     std::string executableName = "anim"; // a copy under another name when different
+    std::filesystem::path executable{};  // empty: the program of this build
+    std::vector<std::string> arguments{};
+    // Empty: a folder of the test's own with the frames not `missingFrames`.
+    std::filesystem::path workingDirectory{};
 };
 
 class AnimFixture : public ::testing::Test
@@ -31,6 +35,8 @@ protected:
     void TearDown() override;
 
     void start(const ProgramStart &how = {});
+    // A folder of this test's own that goes with it.
+    const std::filesystem::path &scratch() const { return scratch_; }
     XDisplay &display() { return session_->display(); }
     std::vector<WindowId> shownWindows();
     // Waits until the program shows exactly one window, not `other`, and returns it.

@@ -23,6 +23,37 @@ std::vector<char *> pointersTo(std::vector<std::string> &strings)
     return pointers;
 }
 
+// A pipe whose ends close with it.
+struct Pipe
+{
+    int readEnd = -1;
+    int writeEnd = -1;
+
+    Pipe()
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+        readEnd = fds[0];
+        writeEnd = fds[1];
+    }
+    ~Pipe()
+    {
+        closeWriteEnd();
+        close(readEnd);
+    }
+    Pipe(const Pipe &) = delete;
+    Pipe &operator=(const Pipe &) = delete;
+
+    // Once the child holds the only writer, its end of the output is seen.
+    void closeWriteEnd()
+    {
+        if (writeEnd >= 0)
+            close(writeEnd);
+        writeEnd = -1;
+    }
+};
+
 } // namespace
 
 std::string describe(const std::vector<std::string> &argv)
@@ -60,6 +91,8 @@ ChildProcess::ChildProcess(const Launch &launch)
         }
         if (launch.stdoutFd >= 0)
             dup2(launch.stdoutFd, 1);
+        if (launch.stderrFd >= 0)
+            dup2(launch.stderrFd, 2);
         if (!directory.empty() && chdir(directory.c_str()) != 0)
             _exit(127);
         execvpe(argvPointers[0], argvPointers.data(), environmentPointers.data());
@@ -104,31 +137,35 @@ void ChildProcess::stop(std::chrono::milliseconds grace)
 ToolResult runTool(const std::vector<std::string> &argv, const Environment &environment,
                    std::chrono::milliseconds patience)
 {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+    Pipe out, err;
     ToolResult result;
-    {
-        ChildProcess tool(Launch{.argv = argv, .environment = environment, .stdoutFd = pipeFds[1]});
-        close(pipeFds[1]);
-        const auto deadline = Clock::now() + patience;
-        char buffer[4096];
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-            pollfd readable{pipeFds[0], POLLIN, 0};
-            if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0)
-                break;
-            const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    ChildProcess tool(Launch{.argv = argv,
+                             .environment = environment,
+                             .stdoutFd = out.writeEnd,
+                             .stderrFd = err.writeEnd});
+    out.closeWriteEnd();
+    err.closeWriteEnd();
+    const auto deadline = Clock::now() + patience;
+    pollfd readable[] = {{out.readEnd, POLLIN, 0}, {err.readEnd, POLLIN, 0}};
+    std::string *texts[] = {&result.output, &result.errors};
+    char buffer[4096];
+    while (readable[0].fd >= 0 || readable[1].fd >= 0) {
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || poll(readable, 2, static_cast<int>(left)) <= 0)
+            break;
+        for (int i = 0; i < 2; ++i) {
+            if (readable[i].fd < 0 || readable[i].revents == 0)
+                continue;
+            const ssize_t n = read(readable[i].fd, buffer, sizeof buffer);
             if (n <= 0)
-                break;
-            result.output.append(buffer, static_cast<std::size_t>(n));
+                readable[i].fd = -1; // poll skips negative descriptors
+            else
+                texts[i]->append(buffer, static_cast<std::size_t>(n));
         }
-        close(pipeFds[0]);
-        const auto status = tool.waitForExit(std::max(
-            milliseconds(0), std::chrono::duration_cast<milliseconds>(deadline - Clock::now())));
-        result.status = status.value_or(-1);
     }
+    const auto status = tool.waitForExit(std::max(
+        milliseconds(0), std::chrono::duration_cast<milliseconds>(deadline - Clock::now())));
+    result.status = status.value_or(-1);
     return result;
 }
 

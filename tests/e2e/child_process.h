@@ -21,6 +21,7 @@ struct Launch
     std::filesystem::path workingDirectory{}; // empty: the test's own
     int passedFd = -1;                        // becomes fd 3 of the child when set
     int stdoutFd = -1;                        // becomes fd 1 of the child when set
+    int stderrFd = -1;                        // becomes fd 2 of the child when set
     int signalOnTestDeath = SIGKILL;
 };
 
@@ -48,6 +49,7 @@ struct ToolResult
 {
     int status = -1;
     std::string output; // what it wrote to stdout
+    std::string errors; // what it wrote to stderr
 };
 
 // Runs a command-line tool to its end (killing it after `patience`).
