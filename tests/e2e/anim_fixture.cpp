@@ -1,34 +1,14 @@
 #include "anim_fixture.h"
 
 #include "bmp_writer.h"
+#include "scratch.h"
 #include "test_frames.h"
 #include "window_layout.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 
 namespace e2e {
-namespace {
-
-std::filesystem::path makeScratchDirectory()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "anim-e2e-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary directory");
-    return pattern;
-}
-
-std::string currentTestName()
-{
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    return name;
-}
-
-} // namespace
 
 void AnimFixture::SetUp()
 {
@@ -39,9 +19,7 @@ void AnimFixture::SetUp()
 void AnimFixture::TearDown()
 {
     if (HasFailure() && session_) {
-        const std::filesystem::path shots = "e2e-failures";
-        std::filesystem::create_directories(shots);
-        const auto shot = std::filesystem::absolute(shots / (currentTestName() + ".bmp"));
+        const auto shot = failureFile(".bmp");
         writeBmp24(shot, display().grabScreen());
         std::cerr << "screen at the end of the test: " << shot.string() << "\n";
     }
@@ -142,60 +120,17 @@ void AnimFixture::click(Point inClient)
 
 bool AnimFixture::waitForChanges(int count)
 {
-    Image last = grabClient(kImageArea);
-    int changes = 0;
-    return waitFor([&] {
-        Image now = grabClient(kImageArea);
-        if (now != last) {
-            ++changes;
-            last = std::move(now);
-        }
-        return changes >= count;
-    });
+    return e2e::waitForChanges([this] { return grabClient(kImageArea); }, count);
 }
 
 bool AnimFixture::waitUntilStill(milliseconds quiet)
 {
-    Image last = grabClient(kImageArea);
-    auto stillSince = Clock::now();
-    return waitFor([&] {
-        Image now = grabClient(kImageArea);
-        if (now != last) {
-            last = std::move(now);
-            stillSince = Clock::now();
-        }
-        return Clock::now() - stillSince >= quiet;
-    });
+    return e2e::waitUntilStill([this] { return grabClient(kImageArea); }, quiet);
 }
 
 std::vector<int> AnimFixture::watchFrames(int count)
 {
-    std::vector<int> seen;
-    waitFor([&] {
-        const int frame = frameShown(grabClient(kImageArea), kButtonFace);
-        if (frame >= 0 && (seen.empty() || seen.back() != frame))
-            seen.push_back(frame);
-        return static_cast<int>(seen.size()) > count;
-    });
-    return seen;
-}
-
-bool followsCycle(const std::vector<int> &seen, const std::vector<int> &cycle)
-{
-    for (std::size_t i = 1; i < seen.size(); ++i) {
-        const auto at = std::find(cycle.begin(), cycle.end(), seen[i - 1]);
-        if (at == cycle.end() || seen[i] != cycle[(at - cycle.begin() + 1) % cycle.size()])
-            return false;
-    }
-    return std::find(cycle.begin(), cycle.end(), seen.empty() ? -1 : seen[0]) != cycle.end();
-}
-
-std::string toString(const std::vector<int> &frames)
-{
-    std::string text;
-    for (int frame : frames)
-        text += (text.empty() ? "" : " ") + std::to_string(frame);
-    return text;
+    return e2e::watchFrames([this] { return grabClient(kImageArea); }, count);
 }
 
 } // namespace e2e

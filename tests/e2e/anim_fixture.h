@@ -3,6 +3,7 @@
 #pragma once
 
 #include "child_process.h"
+#include "frame_watch.h"
 #include "image.h"
 #include "wait_for.h"
 #include "x_session.h"
@@ -64,9 +65,5 @@ private:
     std::unique_ptr<XSession> session_;
     std::unique_ptr<ChildProcess> program_;
 };
-
-// Whether each frame in `seen` is followed by the one after it in `cycle`.
-bool followsCycle(const std::vector<int> &seen, const std::vector<int> &cycle);
-std::string toString(const std::vector<int> &frames);
 
 } // namespace e2e

@@ -1,6 +1,7 @@
 // The speed buttons by keyboard and mouse, and pausing with a click.
 #include "anim_fixture.h"
 #include "test_frames.h"
+#include "value_label.h"
 #include "window_layout.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +10,6 @@ namespace e2e {
 namespace {
 
 const auto kWindowManagers = ::testing::Values(WindowManager::Without, WindowManager::Openbox);
-
-// The interval label's digits, each in its own cell: digits of the window's
-// font are all this wide, so the same digit always looks the same in a cell.
-constexpr int kDigitWidth = 9;
-
-struct ValueText
-{
-    Image first;
-    Image second;
-};
 
 class ControlsFixture : public AnimFixture
 {
@@ -33,19 +24,11 @@ protected:
             << "the interval label shows no text";
     }
 
-    ValueText readValue()
-    {
-        const Image label = grabClient(kValueLabel);
-        return {label.crop({0, 0, kDigitWidth, label.height}),
-                label.crop({kDigitWidth, 0, kDigitWidth, label.height})};
-    }
+    ValueText readValue() { return e2e::readValue(grabClient(kValueLabel)); }
 
     bool waitForValueChange(const ValueText &before)
     {
-        return waitFor([&] {
-            const ValueText now = readValue();
-            return now.first != before.first || now.second != before.second;
-        });
+        return waitFor([&] { return readValue() != before; });
     }
 };
 

@@ -71,10 +71,13 @@ Image expectedImageArea(int frame, int size, std::uint32_t background)
 int frameShown(const Image &imageArea, std::uint32_t background)
 {
     const std::uint32_t probe = imageArea.at(kProbe.x, kProbe.y);
-    if (probe == background)
-        return 0;
+    return probe == background ? 0 : frameOfColour(probe);
+}
+
+int frameOfColour(std::uint32_t rgb)
+{
     for (int frame = 1; frame <= kFrameCount; ++frame)
-        if (kLooks[frame - 1].colour == probe)
+        if (kLooks[frame - 1].colour == rgb)
             return frame;
     return -1;
 }

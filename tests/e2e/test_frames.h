@@ -27,5 +27,7 @@ Image expectedImageArea(int frame, int size, std::uint32_t background);
 // Which frame a capture of the image area shows: 0 for bare background,
 // -1 for anything else (such as a half-painted area).
 int frameShown(const Image &imageArea, std::uint32_t background);
+// The frame painted in `rgb` (all but its hole and key pixel), or -1 for none.
+int frameOfColour(std::uint32_t rgb);
 
 } // namespace e2e

@@ -1,9 +1,9 @@
 #include "x_session.h"
 
+#include "scratch.h"
 #include "wait_for.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,20 +15,8 @@ namespace {
 
 Environment cleanEnvironment(const std::filesystem::path &scratch, const std::string &display)
 {
-    Environment environment{
-        "DISPLAY=" + display,
-        "QT_QPA_PLATFORM=xcb",
-        "LANG=C.UTF-8",
-        "HOME=" + scratch.string(),
-        "XDG_CONFIG_HOME=" + (scratch / "config").string(),
-        "XDG_CACHE_HOME=" + (scratch / "cache").string(),
-        "XDG_DATA_HOME=" + (scratch / "data").string(),
-    };
-    // What finding programs and libraries, and the sanitizers, need.
-    for (const char *kept :
-         {"PATH", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-        if (const char *value = std::getenv(kept))
-            environment.push_back(std::string(kept) + "=" + value);
+    Environment environment = privateEnvironment(scratch);
+    environment.insert(environment.begin(), {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"});
     return environment;
 }
 
@@ -59,8 +47,6 @@ std::string toString(WindowManager windowManager)
 XSession::XSession(WindowManager windowManager, const std::filesystem::path &scratch)
     : scratch_(scratch)
 {
-    for (const char *sub : {"config", "cache", "data"})
-        std::filesystem::create_directories(scratch / sub);
     startServer();
     display_ = std::make_unique<XDisplay>(displayName_);
     if (windowManager == WindowManager::Openbox)

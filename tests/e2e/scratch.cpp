@@ -1,0 +1,47 @@
+#include "scratch.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace e2e {
+
+std::filesystem::path makeScratchDirectory()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "anim-e2e-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary directory");
+    return pattern;
+}
+
+Environment privateEnvironment(const std::filesystem::path &scratch)
+{
+    Environment environment{
+        "LANG=C.UTF-8",
+        "HOME=" + scratch.string(),
+        "XDG_CONFIG_HOME=" + (scratch / "config").string(),
+        "XDG_CACHE_HOME=" + (scratch / "cache").string(),
+        "XDG_DATA_HOME=" + (scratch / "data").string(),
+    };
+    for (const char *sub : {"config", "cache", "data"})
+        std::filesystem::create_directories(scratch / sub);
+    // What finding programs and libraries, and the sanitizers, need.
+    for (const char *kept :
+         {"PATH", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char *value = std::getenv(kept))
+            environment.push_back(std::string(kept) + "=" + value);
+    return environment;
+}
+
+std::filesystem::path failureFile(const std::string &suffix)
+{
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::filesystem::path directory = "e2e-failures";
+    std::filesystem::create_directories(directory);
+    return std::filesystem::absolute(directory / (name + suffix));
+}
+
+} // namespace e2e

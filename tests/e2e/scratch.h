@@ -1,0 +1,22 @@
+// What one test keeps of its own on disk: a scratch directory that holds
+// its clients' home, and the place where a failed test leaves evidence.
+#pragma once
+
+#include "child_process.h"
+
+#include <filesystem>
+#include <string>
+
+namespace e2e {
+
+std::filesystem::path makeScratchDirectory(); // throws
+
+// A clean environment for clients whose home and XDG directories are in
+// `scratch`: nothing of the caller's desktop settings leaks into them.
+// The caller adds how to reach its server.
+Environment privateEnvironment(const std::filesystem::path &scratch);
+
+// e2e-failures/<test name><suffix> below the working directory, created if needed.
+std::filesystem::path failureFile(const std::string &suffix);
+
+} // namespace e2e
