@@ -222,10 +222,9 @@ static int on_readable(int fd, uint32_t mask, void *data)
 {
     struct driver *driver = data;
     char *buffer = driver->command + driver->command_length;
-    const ssize_t received =
-        (mask & WL_EVENT_READABLE)
-            ? read(fd, buffer, sizeof driver->command - 1 - driver->command_length)
-            : 0;
+    const ssize_t received = (mask & WL_EVENT_READABLE)
+                                 ? read(fd, buffer, sizeof driver->command - driver->command_length)
+                                 : 0;
     if (received < 0 && (errno == EINTR || errno == EAGAIN))
         return 0;
     bool answering = received > 0;
@@ -239,8 +238,11 @@ static int on_readable(int fd, uint32_t mask, void *data)
         driver->command_length -= used;
         memmove(driver->command, newline + 1, driver->command_length);
     }
-    if (answering && driver->command_length == sizeof driver->command - 1)
-        answering = reply(driver, "error command too long");
+    /* The rest of the line could not be told from a command. */
+    if (answering && driver->command_length == sizeof driver->command) {
+        reply(driver, "error command too long");
+        answering = false;
+    }
     if (!answering) {
         stop_listening(driver);
         weston_compositor_exit(driver->compositor);
