@@ -43,6 +43,8 @@ struct CalibratedRgb
 
 struct Image
 {
+    // Both 0 for an empty picture, whose header gives a width or a height of 0;
+    // it has neither pixels nor an embedded stream.
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     // width * height pixels, row after row from the top; rows are width pixels apart.

@@ -67,6 +67,11 @@ Result decode(std::span<const std::uint8_t> bytes)
     }
 
     Result result;
+    // A header of width or height 0 is valid and describes an empty picture.
+    if (header.width == 0 || header.height == 0) {
+        result.ok = true;
+        return result;
+    }
     Image &image = result.image;
     image.width = header.width;
     image.height = header.height;

@@ -227,8 +227,8 @@ private:
             width = static_cast<std::int32_t>(field32(info::kWidth));
             height = static_cast<std::int32_t>(field32(info::kHeight));
         }
-        if (width <= 0 || height == 0)
-            return fail("zero or negative width, or zero height");
+        if (width < 0)
+            return fail("negative width");
         header_.topDown = height < 0;
         height = height < 0 ? -height : height;
         const Compression c = header_.compression;

@@ -55,7 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     const bmp::Image &image = result.image;
-    require(image.width > 0 && image.height > 0);
+    if (image.width == 0 || image.height == 0) {
+        require(image.width == 0 && image.height == 0 && !image.pixels &&
+                image.embeddedStream.empty());
+        return 0;
+    }
     require(std::uint64_t{image.width} * image.height <= bmp::kMaxPixelCount);
 
     volatile std::uint32_t sink = 0;

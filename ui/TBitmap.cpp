@@ -44,17 +44,20 @@ void ConvertToSRgb(QImage &image, const std::vector<std::uint8_t> &profile)
 
 } // namespace
 
-QImage DecodeBitmap(const QByteArray &bytes, bool *monochrome)
+std::optional<QImage> DecodeBitmap(const QByteArray &bytes, bool *monochrome)
 {
     bmp::Result result = bmp::decode({reinterpret_cast<const std::uint8_t *>(bytes.constData()),
                                       static_cast<size_t>(bytes.size())});
     if (!result.ok)
-        return {};
+        return std::nullopt;
     *monochrome = result.image.monochrome;
+    if (result.image.width == 0)
+        return QImage();
     QImage image = result.image.embedded == bmp::Embedded::None ? WrapPixels(result.image)
                                                                 : DecodeEmbedded(result.image);
-    if (!image.isNull())
-        ConvertToSRgb(image, result.image.iccProfile);
+    if (image.isNull())
+        return std::nullopt;
+    ConvertToSRgb(image, result.image.iccProfile);
     return image;
 }
 
@@ -63,12 +66,12 @@ void TBitmap::LoadFromFile(const QString &fileName)
     const std::optional<QByteArray> bytes =
         ReadPictureFile(fileName, static_cast<qint64>(bmp::kMaxFileSize));
     bool monochrome = false;
-    QImage image;
+    std::optional<QImage> image;
     if (bytes)
         image = DecodeBitmap(*bytes, &monochrome);
-    if (image.isNull())
+    if (!image)
         throw EInvalidGraphic(kInvalidBitmap);
-    SetImage(std::move(image), monochrome);
+    SetImage(std::move(*image), monochrome);
 }
 
 void TBitmap::SetImage(QImage image, bool monochrome)

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QString>
+#include <optional>
 
 class TBitmap
 {
@@ -15,7 +16,8 @@ public:
     TBitmap() = default;
 
     // Replaces the picture with the one in the file, or raises EFOpenError or
-    // EInvalidGraphic ("Bitmap image is not valid") and leaves it as it was.
+    // EInvalidGraphic ("Bitmap image is not valid") and leaves it as it was. An
+    // empty picture (width or height 0) leaves the bitmap empty.
     void LoadFromFile(const QString &fileName);
     // Takes the picture of `source`, sharing its pixels.
     void Assign(const TBitmap &source) { *this = source; }
@@ -42,6 +44,7 @@ private:
     bool monochrome_ = false;
 };
 
-// Decodes BMP bytes into an sRGB image; a null image when they are not a
-// valid bitmap. `monochrome` tells whether the source had 1 bit per pixel.
-QImage DecodeBitmap(const QByteArray &bytes, bool *monochrome);
+// Decodes BMP bytes into an sRGB image, a null one for an empty picture
+// (width or height 0); nothing when they are not a valid bitmap. `monochrome`
+// tells whether the source had 1 bit per pixel.
+std::optional<QImage> DecodeBitmap(const QByteArray &bytes, bool *monochrome);

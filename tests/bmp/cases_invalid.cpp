@@ -151,8 +151,6 @@ std::vector<InvalidCase> invalidCases()
         add("os2_rle24_top_down", file);
     }
 
-    add("width_0", sized(0, 1));
-    add("height_0", sized(1, 0));
     add("width_negative", sized(-1, 1));
     // One row or one column a pixel past the budget of 2^26 pixels.
     constexpr std::int32_t kPastBudget = (1 << 26) + 1;
@@ -165,13 +163,19 @@ std::vector<InvalidCase> invalidCases()
     add("pixel_count_beyond_limit", sized(32768, 2049));
     add("rle8_claims_100000_square", sized(100000, 100000, kRle8));
     add("rle8_pixel_count_beyond_limit", sized(16384, 4097, kRle8));
+    // An empty picture is valid, but not with a field that is broken.
     {
-        BmpFile file = sized(16, 16);
-        file.info.size = 12;
+        BmpFile file = valid24();
         file.info.width = 0;
-        file.palette = {};
-        add("header12_width_0", file);
+        file.info.bitCount = 7;
+        add("width_0_bit_count_7", file);
     }
+    {
+        BmpFile file = withMasks(16, {0xF800, 0x1FE0, 0x001F});
+        file.info.height = 0;
+        add("height_0_masks_overlapping", file);
+    }
+    add("width_0_rle8_top_down", sized(0, -2, kRle8));
 
     add("masks_overlapping", withMasks(16, {0xF800, 0x1FE0, 0x001F}));
     add("masks_not_contiguous", withMasks(16, {0xF0F0, 0x0F00, 0x000F}));

@@ -34,7 +34,10 @@ TEST_P(Decode, GivesExactImage)
     EXPECT_EQ(image.monochrome, c.monochrome);
     EXPECT_EQ(image.iccProfile, c.iccProfile);
     EXPECT_EQ(image.embedded, toDecoder(c.embedded));
-    if (c.embedded == EmbeddedKind::None) {
+    if (c.width * c.height == 0) {
+        EXPECT_EQ(image.pixels, nullptr);
+        EXPECT_TRUE(image.embeddedStream.empty());
+    } else if (c.embedded == EmbeddedKind::None) {
         EXPECT_TRUE(samePixels(image, c.pixels));
     } else {
         EXPECT_EQ(image.embeddedStream, c.embeddedStream);

@@ -79,6 +79,7 @@ std::vector<DecodeCase> directColourCases();
 std::vector<DecodeCase> rleCases();
 std::vector<DecodeCase> os2CompressionCases();
 std::vector<DecodeCase> layoutCases();
+std::vector<DecodeCase> emptyCases();
 std::vector<DecodeCase> allDecodeCases();
 // Too long for every prefix to be tried; not part of allDecodeCases().
 std::vector<DecodeCase> longPictureCases();

@@ -33,7 +33,7 @@ TEST_P(Prefixes, FailCleanlyOrDecode)
         }
         EXPECT_EQ(result.image.width, c.width) << "prefix of " << length << " bytes";
         EXPECT_EQ(result.image.height, c.height) << "prefix of " << length << " bytes";
-        if (result.image.embedded == bmp::Embedded::None) {
+        if (result.image.embedded == bmp::Embedded::None && c.width * c.height != 0) {
             ASSERT_NE(result.image.pixels, nullptr) << "prefix of " << length << " bytes";
             // Read every pixel, so that the sanitizers see a short buffer.
             std::uint32_t any = 0;

@@ -103,6 +103,25 @@ TEST(BitmapLoading, KeepsTheDecodedPixels)
             EXPECT_EQ(bitmap.Image().pixel(x, y), image.pixel(x, y)) << x << "," << y;
 }
 
+TEST(BitmapLoading, AnEmptyPictureLoadsAsAnEmptyBitmap)
+{
+    ScratchDirectory dir;
+    // The width (at 18) or the height (at 22) of a 40-byte header set to 0.
+    for (const int field : {18, 22}) {
+        QByteArray file = Bmp24(Solid(2, 2, 0xFF102030));
+        for (int i = 0; i < 4; ++i)
+            file[field + i] = 0;
+        WriteFile(QStringLiteral("empty.bmp"), file);
+        WriteFile(QStringLiteral("full.bmp"), Bmp24(Solid(2, 2, 0xFF102030)));
+        TBitmap bitmap;
+        bitmap.LoadFromFile(QStringLiteral("full.bmp"));
+        EXPECT_NO_THROW(bitmap.LoadFromFile(QStringLiteral("empty.bmp"))) << field;
+        EXPECT_TRUE(bitmap.Empty()) << field;
+        EXPECT_EQ(bitmap.Width(), 0) << field;
+        EXPECT_EQ(bitmap.Height(), 0) << field;
+    }
+}
+
 TEST(BitmapLoading, DecodesAnEmbeddedPng)
 {
     ScratchDirectory dir;
