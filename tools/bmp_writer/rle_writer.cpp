@@ -1,8 +1,8 @@
-#include "rle_writer.h"
+#include "bmp_writer/rle_writer.h"
 
 #include <stdexcept>
 
-namespace bmptest {
+namespace bmpwriter {
 
 namespace {
 
@@ -81,4 +81,4 @@ RleWriter &RleWriter::raw(const Bytes &bytes)
     return *this;
 }
 
-} // namespace bmptest
+} // namespace bmpwriter

@@ -1,0 +1,14 @@
+// Little-endian byte output shared by the BMP writer's parts and its users.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace bmpwriter {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void putU16(Bytes &out, std::uint16_t v);
+void putU32(Bytes &out, std::uint32_t v);
+
+} // namespace bmpwriter
