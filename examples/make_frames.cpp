@@ -8,15 +8,17 @@
 // header. The background is one flat colour that the program treats as
 // transparent (it takes the bottom-left pixel), so the ball, its shadow and the
 // floor are drawn without blending into it and never use that colour. The
-// output depends on nothing but this file.
+// output depends on nothing but this file, ball_colours.h and the project's
+// BMP writer.
 #include "app/FrameNames.h"
 #include "ball_colours.h"
+#include "bmp_writer/bytes.h"
+#include "bmp_writer/rgb24_file.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -139,52 +141,18 @@ Canvas drawFrame(int index)
     return canvas;
 }
 
-void put16(std::vector<std::uint8_t> &out, std::uint16_t v)
+// The canvas's pixels as 0xRRGGBB, top row first.
+std::vector<std::uint32_t> rgbPixels(const Canvas &canvas)
 {
-    out.push_back(v & 0xff);
-    out.push_back(v >> 8);
-}
-
-void put32(std::vector<std::uint8_t> &out, std::uint32_t v)
-{
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back((v >> shift) & 0xff);
-    }
-}
-
-// A bottom-up 24-bit BMP with a 40-byte info header, rows padded to 4 bytes.
-std::vector<std::uint8_t> encodeBmp(const Canvas &canvas)
-{
-    constexpr std::uint32_t kHeaders = 14 + 40;
-    constexpr std::uint32_t kRowBytes = (kSize * 3 + 3) / 4 * 4;
-    constexpr std::uint32_t kPixelBytes = kRowBytes * kSize;
-    constexpr std::uint32_t kPixelsPerMetre = 3780; // 96 dpi
-
-    std::vector<std::uint8_t> out;
-    out.push_back('B');
-    out.push_back('M');
-    put32(out, kHeaders + kPixelBytes);
-    put32(out, 0); // reserved
-    put32(out, kHeaders);
-    put32(out, 40);
-    put32(out, kSize);
-    put32(out, kSize); // positive: bottom row first
-    put16(out, 1);     // planes
-    put16(out, 24);
-    put32(out, 0); // no compression
-    put32(out, kPixelBytes);
-    put32(out, kPixelsPerMetre);
-    put32(out, kPixelsPerMetre);
-    put32(out, 0); // colours used
-    put32(out, 0); // important colours
-    for (int y = kSize - 1; y >= 0; --y) {
+    std::vector<std::uint32_t> rgb;
+    rgb.reserve(kSize * kSize);
+    for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             const Rgb c = canvas.at(x, y);
-            out.insert(out.end(), {c.b, c.g, c.r});
+            rgb.push_back(std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b);
         }
-        out.resize(out.size() + (kRowBytes - kSize * 3), 0);
     }
-    return out;
+    return rgb;
 }
 
 } // namespace
@@ -198,11 +166,7 @@ int main(int argc, char **argv)
     const std::string dir = argc == 2 ? argv[1] : ".";
     for (int index = 0; index < 8; ++index) {
         const std::string path = dir + "/" + FrameFileName(index + 1);
-        const std::vector<std::uint8_t> bytes = encodeBmp(drawFrame(index));
-        std::ofstream file(path, std::ios::binary);
-        file.write(reinterpret_cast<const char *>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        if (!file.flush()) {
+        if (!bmpwriter::saveFile(path, bmpwriter::rgb24File(kSize, rgbPixels(drawFrame(index))))) {
             std::fprintf(stderr, "make_example_frames: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -28,8 +28,8 @@ Bytes InfoHeader::serialize() const
     putU16(out, bitCount);
     putU32(out, compression);
     putU32(out, imageSize);
-    putU32(out, 2835); // 72 dpi
-    putU32(out, 2835);
+    putU32(out, static_cast<std::uint32_t>(xPixelsPerMetre));
+    putU32(out, static_cast<std::uint32_t>(yPixelsPerMetre));
     putU32(out, colorsUsed);
     putU32(out, colorsImportant);
     if (isWindowsLayout(size)) {

@@ -31,6 +31,10 @@ inline constexpr std::uint32_t kCsSrgb = 0x73524742;     // 'sRGB'
 inline constexpr std::uint32_t kCsEmbedded = 0x4D424544; // 'MBED'
 inline constexpr std::uint32_t kCsLinked = 0x4C494E4B;   // 'LINK'
 
+// Resolutions as stored, in pixels per metre.
+inline constexpr std::int32_t kPixelsPerMetreAt72Dpi = 2835;
+inline constexpr std::int32_t kPixelsPerMetreAt96Dpi = 3780;
+
 // Every field any info header version has. serialize() writes the first
 // `size` bytes of the layout that `size` selects: 12 is the core header with
 // 16-bit dimensions; 40, 52, 56, 108 and 124 the Windows ones; other sizes the
@@ -44,6 +48,8 @@ struct InfoHeader
     std::uint16_t bitCount = 24;
     std::uint32_t compression = kRgb;
     std::uint32_t imageSize = 0;
+    std::int32_t xPixelsPerMetre = kPixelsPerMetreAt72Dpi;
+    std::int32_t yPixelsPerMetre = kPixelsPerMetreAt72Dpi;
     std::uint32_t colorsUsed = 0;
     std::uint32_t colorsImportant = 0;
     std::uint32_t redMask = 0, greenMask = 0, blueMask = 0, alphaMask = 0;
