@@ -1,5 +1,5 @@
-// Writes pictures as uncompressed 24-bit BMP files: the frames the program
-// plays, and screenshots of failed tests.
+// Writes pictures as uncompressed 24-bit BMP files with the project's BMP
+// writer: the frames the program plays, and screenshots of failed tests.
 #pragma once
 
 #include "image.h"
