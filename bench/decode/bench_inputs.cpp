@@ -1,22 +1,14 @@
 #include "bench_inputs.h"
 
+#include "bmp_writer/bmp_file.h"
+#include "bmp_writer/pixels.h"
+#include "bmp_writer/rle_writer.h"
+
 #include <algorithm>
 #include <bit>
 
 namespace bench {
 namespace {
-
-void putU16(Bytes &out, std::uint32_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void putU32(Bytes &out, std::uint32_t v)
-{
-    putU16(out, v & 0xFFFF);
-    putU16(out, v >> 16);
-}
 
 class Noise
 {
@@ -32,34 +24,6 @@ public:
 private:
     std::uint32_t state_ = 0x9E3779B9;
 };
-
-// File header and info header; the pixel data follows `extra` further bytes.
-Bytes headers(std::uint32_t infoSize, int width, int height, int bitCount,
-              std::uint32_t compression, std::uint32_t extra)
-{
-    Bytes out;
-    out.push_back('B');
-    out.push_back('M');
-    putU32(out, 0); // file size: not needed by readers
-    putU32(out, 0);
-    putU32(out, 14 + infoSize + extra);
-    putU32(out, infoSize);
-    putU32(out, static_cast<std::uint32_t>(width));
-    putU32(out, static_cast<std::uint32_t>(height));
-    putU16(out, 1);
-    putU16(out, static_cast<std::uint32_t>(bitCount));
-    putU32(out, compression);
-    for (int i = 0; i < 5; ++i) // image size, resolution, colours used and important
-        putU32(out, 0);
-    return out;
-}
-
-void fixFileSize(Bytes &file)
-{
-    const auto size = static_cast<std::uint32_t>(file.size());
-    for (int i = 0; i < 4; ++i)
-        file[2 + i] = static_cast<std::uint8_t>(size >> (8 * i));
-}
 
 std::uint8_t clampByte(int v)
 {
@@ -88,7 +52,7 @@ std::vector<std::uint8_t> bandedRow(int width, Noise &noise)
 
 // Encodes one row: runs of three or more as encoded runs, the rest as
 // absolute stretches (three or more pixels) or short runs.
-void encodeRle8Row(const std::vector<std::uint8_t> &row, Bytes &out)
+void encodeRle8Row(const std::vector<std::uint8_t> &row, bmpwriter::RleWriter &out)
 {
     const std::size_t width = row.size();
     std::size_t x = 0;
@@ -101,82 +65,90 @@ void encodeRle8Row(const std::vector<std::uint8_t> &row, Bytes &out)
     while (x < width) {
         const std::size_t run = runAt(x);
         if (run >= 3) {
-            out.push_back(static_cast<std::uint8_t>(run));
-            out.push_back(row[x]);
+            out.run(static_cast<int>(run), row[x]);
             x += run;
             continue;
         }
         std::size_t end = x;
         while (end < width && end - x < 255 && runAt(end) < 3)
             ++end;
-        const std::size_t n = end - x;
-        if (n < 3) {
-            for (; x < end; ++x) {
-                out.push_back(1);
-                out.push_back(row[x]);
-            }
+        if (end - x < 3) {
+            for (; x < end; ++x)
+                out.run(1, row[x]);
             continue;
         }
-        out.push_back(0);
-        out.push_back(static_cast<std::uint8_t>(n));
-        out.insert(out.end(), row.begin() + static_cast<std::ptrdiff_t>(x),
-                   row.begin() + static_cast<std::ptrdiff_t>(end));
-        if (n % 2)
-            out.push_back(0);
+        out.literal({row.begin() + static_cast<std::ptrdiff_t>(x),
+                     row.begin() + static_cast<std::ptrdiff_t>(end)});
         x = end;
     }
-    out.push_back(0); // end of line
-    out.push_back(0);
+}
+
+bmpwriter::BmpFile fileOf(int width, int height, int bitCount, std::uint32_t compression)
+{
+    bmpwriter::BmpFile file;
+    file.info.width = width;
+    file.info.height = height;
+    file.info.bitCount = static_cast<std::uint16_t>(bitCount);
+    file.info.compression = compression;
+    return file;
 }
 
 } // namespace
 
 Bytes bgr24File(int width, int height)
 {
-    Bytes out = headers(40, width, height, 24, 0, 0);
-    const int stride = (width * 3 + 3) / 4 * 4;
+    constexpr int kBitCount = 24;
+    std::vector<std::uint64_t> samples;
+    samples.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     Noise noise;
     for (int y = 0; y < height; ++y) {
-        const std::size_t rowStart = out.size();
         for (int x = 0; x < width; ++x) {
             const int grain = static_cast<int>(noise.next() % 16) - 8;
-            out.push_back(clampByte(x * 255 / width + grain));
-            out.push_back(clampByte(y * 255 / height + grain));
-            out.push_back(clampByte((x + y) * 255 / (width + height) + grain));
+            const std::uint64_t blue = clampByte(x * 255 / width + grain);
+            const std::uint64_t green = clampByte(y * 255 / height + grain);
+            const std::uint64_t red = clampByte((x + y) * 255 / (width + height) + grain);
+            samples.push_back(red << 16 | green << 8 | blue);
         }
-        out.resize(rowStart + static_cast<std::size_t>(stride), 0);
     }
-    fixFileSize(out);
-    return out;
+    bmpwriter::BmpFile file = fileOf(width, height, kBitCount, bmpwriter::kRgb);
+    file.pixels = bmpwriter::packImage(kBitCount, width, samples);
+    return file.write();
 }
 
 Bytes rle8File(int width, int height)
 {
-    Bytes out = headers(40, width, height, 8, 1, 256 * 4);
-    for (std::uint32_t i = 0; i < 256; ++i)
-        putU32(out, (i * 0x010305u) & 0xFFFFFF);
+    constexpr std::uint32_t kColours = 256;
+    bmpwriter::BmpFile file = fileOf(width, height, 8, bmpwriter::kRle8);
+    for (std::uint32_t i = 0; i < kColours; ++i)
+        file.palette.push_back((i * 0x010305u) & 0xFFFFFF);
+    bmpwriter::RleWriter rle(bmpwriter::RleWriter::Kind::Rle8);
     Noise noise;
-    for (int y = 0; y < height; ++y)
-        encodeRle8Row(bandedRow(width, noise), out);
-    out.back() = 1; // the last end of line becomes end of bitmap
-    fixFileSize(out);
-    return out;
+    for (int y = 0; y < height; ++y) {
+        encodeRle8Row(bandedRow(width, noise), rle);
+        if (y + 1 < height)
+            rle.endOfLine();
+        else
+            rle.endOfBitmap();
+    }
+    file.pixels = rle.bytes();
+    return file.write();
 }
 
 Bytes bitFieldsFile(int width, int height, int bitCount, const Masks &masks)
 {
-    Bytes out = headers(108, width, height, bitCount, 3, 0);
-    const std::size_t stride = static_cast<std::size_t>((width * bitCount / 8 + 3) / 4 * 4);
-    putU32(out, masks.red);
-    putU32(out, masks.green);
-    putU32(out, masks.blue);
-    putU32(out, masks.alpha);
-    putU32(out, 0x73524742); // 'sRGB'
-    out.resize(14 + 108, 0); // end points and gamma
+    constexpr std::uint32_t kV4HeaderSize = 108;
+    bmpwriter::BmpFile file = fileOf(width, height, bitCount, bmpwriter::kBitfields);
+    file.info.size = kV4HeaderSize;
+    file.info.redMask = masks.red;
+    file.info.greenMask = masks.green;
+    file.info.blueMask = masks.blue;
+    file.info.alphaMask = masks.alpha;
+    file.info.csType = bmpwriter::kCsSrgb;
     const std::uint32_t channelMasks[4] = {masks.red, masks.green, masks.blue, masks.alpha};
+    std::vector<std::uint64_t> samples;
+    samples.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     Noise noise;
     for (int y = 0; y < height; ++y) {
-        const std::size_t rowStart = out.size();
         for (int x = 0; x < width; ++x) {
             const std::uint32_t r = noise.next();
             const std::uint32_t levels[4] = {static_cast<std::uint32_t>(x * 255 / width),
@@ -193,15 +165,11 @@ Bytes bitFieldsFile(int width, int height, int bitCount, const Masks &masks)
                     static_cast<std::uint32_t>((std::uint64_t{levels[c]} * top + 127) / 255);
                 pixel |= value << std::countr_zero(mask);
             }
-            if (bitCount == 16)
-                putU16(out, pixel);
-            else
-                putU32(out, pixel);
+            samples.push_back(pixel);
         }
-        out.resize(rowStart + stride, 0);
     }
-    fixFileSize(out);
-    return out;
+    file.pixels = bmpwriter::packImage(bitCount, width, samples);
+    return file.write();
 }
 
 } // namespace bench
