@@ -4,19 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-
-namespace {
-
-bool writeFile(const std::filesystem::path &path, const bmptest::Bytes &bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -28,9 +15,9 @@ int main(int argc, char **argv)
     std::filesystem::create_directories(dir);
     int written = 0;
     for (const bmptest::DecodeCase &c : bmptest::allDecodeCases())
-        written += writeFile(dir / (c.name + ".bmp"), c.file);
+        written += bmptest::saveFile(dir / (c.name + ".bmp"), c.file);
     for (const bmptest::InvalidCase &c : bmptest::invalidCases())
-        written += writeFile(dir / ("invalid_" + c.name + ".bmp"), c.file);
+        written += bmptest::saveFile(dir / ("invalid_" + c.name + ".bmp"), c.file);
     std::printf("%d files written to %s\n", written, dir.c_str());
     return 0;
 }
