@@ -1,5 +1,6 @@
 #include "ui/TApplication.h"
 
+#include "ui/DisplayLoss.h"
 #include "ui/Exceptions.h"
 #include "ui/TForm.h"
 
@@ -10,8 +11,6 @@
 #include <fontconfig/fontconfig.h>
 
 namespace {
-
-TApplication theApplication;
 
 // The process's own arguments, kept alive for Qt, which holds on to them.
 struct CommandLine
@@ -38,7 +37,10 @@ struct CommandLine
 
 } // namespace
 
-TApplication *Application = &theApplication;
+// Never destroyed: no Qt object may be left to a static destructor, which
+// also runs when Qt ends the process with exit(). Run tears down what it
+// holds, in order.
+TApplication *Application = new TApplication;
 
 TApplication::TApplication()
 {
@@ -65,8 +67,11 @@ void TApplication::Initialize()
         // overlaps Qt's connecting to the display, and Qt's own FcInit later
         // finds it done.
         fontWarmup_ = std::thread([] { FcInit(); });
-        static CommandLine commandLine;
-        qtApplication_ = std::make_unique<QApplication>(commandLine.argc, commandLine.argv.data());
+        // Qt holds on to the arguments as long as the process lives.
+        auto *commandLine = new CommandLine;
+        qtApplication_ =
+            std::make_unique<QApplication>(commandLine->argc, commandLine->argv.data());
+        DisplayLoss::Arm();
     }
     // Closing the main form ends the program, not closing the last window:
     // an error box closed before the main form is shown must not end it.
@@ -98,16 +103,31 @@ void TApplication::ConstructForm(TForm *form)
 
 int TApplication::Run()
 {
-    if (terminated_)
-        return exitCode_;
-    if (mainForm_)
-        mainForm_->show();
-    const int status = QApplication::exec();
+    int status = exitCode_;
+    if (!terminated_) {
+        if (mainForm_)
+            mainForm_->show();
+        // Again, now that the start-up has made Qt's own static objects.
+        if (qtApplication_)
+            DisplayLoss::Arm();
+        status = QApplication::exec();
+        if (status == 0)
+            status = exitCode_;
+    }
+    TearDown();
+    return status;
+}
+
+// The form before the Qt application, the Qt application before the exit.
+void TApplication::TearDown()
+{
     if (fontWarmup_.joinable())
         fontWarmup_.join();
     delete mainForm_;
-    qtApplication_.reset();
-    return status != 0 ? status : exitCode_;
+    if (qtApplication_) {
+        DisplayLoss::Disarm();
+        qtApplication_.reset();
+    }
 }
 
 void TApplication::Terminate()

@@ -55,6 +55,7 @@ public:
 
 private:
     void ConstructForm(TForm *form);
+    void TearDown();
 
     std::unique_ptr<QApplication> qtApplication_;
     std::thread fontWarmup_;

@@ -5,10 +5,18 @@
 #include "test_frames.h"
 #include "window_layout.h"
 
+#include <fcntl.h>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace e2e {
+
+// The program's standard error, in the scratch directory.
+const char *const kErrorsFile = "program-stderr";
 
 void AnimFixture::SetUp()
 {
@@ -18,11 +26,13 @@ void AnimFixture::SetUp()
 
 void AnimFixture::TearDown()
 {
-    if (HasFailure() && session_) {
+    if (HasFailure() && session_ && session_->serverAlive()) {
         const auto shot = failureFile(".bmp");
         writeBmp24(shot, display().grabScreen());
         std::cerr << "screen at the end of the test: " << shot.string() << "\n";
     }
+    if (HasFailure() && program_)
+        std::cerr << "the program's standard error:\n" << programErrors();
     program_.reset();
     session_.reset();
     std::error_code ignored;
@@ -36,6 +46,8 @@ void AnimFixture::start(const ProgramStart &how)
         directory = scratch_ / "run";
         std::filesystem::create_directories(directory);
         writeFrames(directory, how.missingFrames);
+        if (how.writeFiles)
+            how.writeFiles(directory);
     }
     std::filesystem::path executable = how.executable.empty() ? ANIM_EXECUTABLE : how.executable;
     if (how.executableName != executable.filename()) {
@@ -46,8 +58,27 @@ void AnimFixture::start(const ProgramStart &how)
     }
     std::vector<std::string> argv{executable.string()};
     argv.insert(argv.end(), how.arguments.begin(), how.arguments.end());
-    program_ = std::make_unique<ChildProcess>(Launch{
-        .argv = argv, .environment = session_->clientEnvironment(), .workingDirectory = directory});
+    const int errors = open((scratch_ / kErrorsFile).c_str(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (errors < 0)
+        throw std::runtime_error("cannot create the program's error file");
+    try {
+        program_ =
+            std::make_unique<ChildProcess>(Launch{.argv = argv,
+                                                  .environment = session_->clientEnvironment(),
+                                                  .workingDirectory = directory,
+                                                  .stderrFd = errors});
+    } catch (...) {
+        close(errors);
+        throw;
+    }
+    close(errors);
+}
+
+std::string AnimFixture::programErrors()
+{
+    std::ifstream file(scratch_ / kErrorsFile, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 std::vector<WindowId> AnimFixture::shownWindows()

@@ -9,6 +9,7 @@
 #include "x_session.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -25,6 +26,8 @@ struct ProgramStart
     std::vector<std::string> arguments{};
     // Empty: a folder of the test's own with the frames not `missingFrames`.
     std::filesystem::path workingDirectory{};
+    // Writes further files into the program's directory, after the frames.
+    std::function<void(const std::filesystem::path &directory)> writeFiles{};
 };
 
 class AnimFixture : public ::testing::Test
@@ -45,6 +48,11 @@ protected:
     // Gives the window the keyboard focus, as a click on its title would.
     void activate(WindowId window);
     void xdotool(const std::vector<std::string> &arguments);
+    ChildProcess &program() { return *program_; }
+    // What the program has written to its standard error so far.
+    std::string programErrors();
+    // Kills the X server under the running program.
+    void killDisplay() { session_->killServer(); }
 
     // All of these work in client coordinates of `main`, once it is set.
     Rect clientArea();

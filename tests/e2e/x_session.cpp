@@ -4,6 +4,7 @@
 #include "wait_for.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -58,6 +59,15 @@ XSession::~XSession()
     windowManager_.reset();
     display_.reset();
     server_.reset();
+}
+
+void XSession::killServer()
+{
+    // Xlib ends a client whose connection breaks: the test's own goes first.
+    windowManager_.reset();
+    display_.reset();
+    kill(server_->pid(), SIGKILL);
+    server_->waitForExit(kPatience);
 }
 
 void XSession::startServer()

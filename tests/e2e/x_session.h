@@ -31,6 +31,10 @@ public:
     // A clean environment for clients of this server; nothing of the
     // caller's desktop settings leaks into the program under test.
     const Environment &clientEnvironment() const { return clientEnvironment_; }
+    // Kills the server outright, as a crash would; the test's own
+    // connection goes with it.
+    void killServer();
+    bool serverAlive() const { return display_ != nullptr; }
 
 private:
     void startServer();

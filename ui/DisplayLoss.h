@@ -1,0 +1,23 @@
+// The display going away under the running program: the X server dies, or
+// the compositor goes away.
+//
+// Qt's platform plugins then end the process with exit(1). exit() runs the
+// destructors of static objects while the windows and Qt itself are still
+// alive, in an order that Qt does not survive (a crash and a core file), and
+// on X11 Qt first prints a warning for every request that failed on the way.
+// While the handling is armed, such an exit ends the process at once with
+// status 1 and one line on standard error, and runs no destructors; the
+// warnings of a broken X connection are left out.
+#pragma once
+
+namespace DisplayLoss {
+
+// Arms the handling; the Qt application must exist. Exit handlers run in the
+// reverse order of their registration, so arming again later keeps it ahead
+// of static objects created in between.
+void Arm();
+// The normal end, before the Qt application is destroyed: the program tears
+// its Qt objects down itself.
+void Disarm();
+
+} // namespace DisplayLoss
