@@ -12,8 +12,8 @@ namespace e2e {
 std::filesystem::path makeScratchDirectory(); // throws
 
 // A clean environment for clients whose home and XDG directories are in
-// `scratch`: nothing of the caller's desktop settings leaks into them.
-// The caller adds how to reach its server.
+// `scratch` (created here): nothing of the caller's desktop settings leaks
+// into them. The caller adds how to reach its server.
 Environment privateEnvironment(const std::filesystem::path &scratch);
 
 // e2e-failures/<test name><suffix> below the working directory, created if needed.
