@@ -1,5 +1,6 @@
 #include "ui/TApplication.h"
 
+#include "ui/Accessibility.h"
 #include "ui/DisplayLoss.h"
 #include "ui/Exceptions.h"
 #include "ui/TForm.h"
@@ -76,6 +77,7 @@ void TApplication::Initialize()
     // Closing the main form ends the program, not closing the last window:
     // an error box closed before the main form is shown must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    Accessibility::Install();
     // A component with a native window of its own leaves its siblings alone.
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     title_ = ApplicationTitleFor(QApplication::applicationFilePath());

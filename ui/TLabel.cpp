@@ -2,6 +2,7 @@
 
 #include "ui/TFont.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -14,9 +15,15 @@ TLabel::TLabel(QObject *owner) : TGraphicControl(owner)
 
 void TLabel::SetCaption(const QString &value)
 {
+    const bool changed = value != caption_;
     caption_ = value;
     AdjustBounds();
     update();
+    // The caption is the label's accessible name: a screen reader follows it.
+    if (changed) {
+        QAccessibleEvent nameChange(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&nameChange);
+    }
 }
 
 void TLabel::SetAutoSize(bool value)

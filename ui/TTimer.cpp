@@ -1,5 +1,6 @@
 #include "ui/TTimer.h"
 
+#include "ui/Accessibility.h"
 #include "ui/Exceptions.h"
 
 #include <QSocketNotifier>
@@ -52,6 +53,7 @@ void TTimer::SetEnabled(bool value)
     if (value == enabled_)
         return;
     enabled_ = value;
+    Accessibility::TimerSwitched(this);
     UpdateTimer();
 }
 

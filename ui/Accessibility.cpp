@@ -1,0 +1,58 @@
+#include "ui/Accessibility.h"
+
+#include "ui/AccessibleInfo.h"
+#include "ui/AccessibleWidgets.h"
+#include "ui/TButton.h"
+#include "ui/TForm.h"
+#include "ui/TImage.h"
+#include "ui/TLabel.h"
+#include "ui/TTimer.h"
+
+#include <QPushButton>
+
+namespace {
+
+QAccessibleInterface *InterfaceFor(const QString &, QObject *object)
+{
+    if (auto *form = qobject_cast<TForm *>(object))
+        return new AccessibleForm(form);
+    if (auto *label = qobject_cast<TLabel *>(object))
+        return new AccessibleLabel(label);
+    if (auto *image = qobject_cast<TImage *>(object))
+        return new AccessibleImage(image);
+    if (auto *button = qobject_cast<QPushButton *>(object);
+        button != nullptr && qobject_cast<TButton *>(button->parent()) != nullptr)
+        return new AccessibleButton(button);
+    return nullptr;
+}
+
+} // namespace
+
+namespace Accessibility {
+
+void Install()
+{
+    static bool installed = false;
+    if (!installed)
+        QAccessible::installFactory(InterfaceFor);
+    installed = true;
+}
+
+void TimerSwitched(const TTimer *timer)
+{
+    if (!QAccessible::isActive() || timer->parent() == nullptr)
+        return;
+    for (TImage *image : timer->parent()->findChildren<TImage *>()) {
+        const AccessibleInfo *info = FindAccessibleInfo(image);
+        if (info == nullptr || info->animationTimer != timer->objectName())
+            continue;
+        QAccessible::State changed;
+        changed.animated = true;
+        QAccessibleStateChangeEvent stateChange(image, changed);
+        QAccessible::updateAccessibility(&stateChange);
+        QAccessibleEvent descriptionChange(image, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&descriptionChange);
+    }
+}
+
+} // namespace Accessibility
