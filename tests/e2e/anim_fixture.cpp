@@ -21,7 +21,7 @@ const char *const kErrorsFile = "program-stderr";
 void AnimFixture::SetUp()
 {
     scratch_ = makeScratchDirectory();
-    session_ = std::make_unique<XSession>(windowManager(), scratch_);
+    session_ = std::make_unique<XSession>(windowManager(), scratch_, serverOptions());
 }
 
 void AnimFixture::TearDown()
@@ -62,12 +62,13 @@ void AnimFixture::start(const ProgramStart &how)
                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (errors < 0)
         throw std::runtime_error("cannot create the program's error file");
+    Environment environment = session_->clientEnvironment();
+    environment.insert(environment.end(), how.environment.begin(), how.environment.end());
     try {
-        program_ =
-            std::make_unique<ChildProcess>(Launch{.argv = argv,
-                                                  .environment = session_->clientEnvironment(),
-                                                  .workingDirectory = directory,
-                                                  .stderrFd = errors});
+        program_ = std::make_unique<ChildProcess>(Launch{.argv = argv,
+                                                         .environment = environment,
+                                                         .workingDirectory = directory,
+                                                         .stderrFd = errors});
     } catch (...) {
         close(errors);
         throw;

@@ -20,7 +20,7 @@ namespace e2e {
 
 struct ProgramStart
 {
-    std::set<int> missingFrames;
+    std::set<int> missingFrames{};
     std::string executableName = "anim"; // a copy under another name when different
     std::filesystem::path executable{};  // empty: the program of this build
     std::vector<std::string> arguments{};
@@ -28,12 +28,14 @@ struct ProgramStart
     std::filesystem::path workingDirectory{};
     // Writes further files into the program's directory, after the frames.
     std::function<void(const std::filesystem::path &directory)> writeFiles{};
+    Environment environment{}; // added to the session's client environment
 };
 
 class AnimFixture : public ::testing::Test
 {
 protected:
     virtual WindowManager windowManager() const = 0;
+    virtual ServerOptions serverOptions() const { return {}; }
 
     void SetUp() override;
     void TearDown() override;
@@ -42,6 +44,8 @@ protected:
     // A folder of this test's own that goes with it.
     const std::filesystem::path &scratch() const { return scratch_; }
     XDisplay &display() { return session_->display(); }
+    const Environment &clientEnvironment() const { return session_->clientEnvironment(); }
+    const std::string &displayName() const { return session_->displayName(); }
     std::vector<WindowId> shownWindows();
     // Waits until the program shows exactly one window, not `other`, and returns it.
     WindowId waitForSoleWindow(WindowId other = 0);

@@ -54,6 +54,23 @@ struct Pipe
     }
 };
 
+// Reads one line, up to its newline, within the patience of one expectation.
+std::string readLine(int fd, const std::string &what)
+{
+    std::string line;
+    const auto deadline = Clock::now() + kPatience;
+    while (line.empty() || line.back() != '\n') {
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+        pollfd readable{fd, POLLIN, 0};
+        char c = 0;
+        if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0 || read(fd, &c, 1) != 1)
+            throw std::runtime_error(what + " did not report that it serves");
+        line += c;
+    }
+    line.pop_back();
+    return line;
+}
+
 } // namespace
 
 std::string describe(const std::vector<std::string> &argv)
@@ -132,6 +149,16 @@ void ChildProcess::stop(std::chrono::milliseconds grace)
     kill(-pid_, SIGKILL); // anything the child left behind in its group
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
+}
+
+StartedServer startReportingServer(Launch launch)
+{
+    Pipe report;
+    launch.passedFd = report.writeEnd;
+    StartedServer server{.process = std::make_unique<ChildProcess>(launch)};
+    report.closeWriteEnd();
+    server.line = readLine(report.readEnd, launch.argv.at(0));
+    return server;
 }
 
 ToolResult runTool(const std::vector<std::string> &argv, const Environment &environment,

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -51,6 +52,15 @@ struct ToolResult
     std::string output; // what it wrote to stdout
     std::string errors; // what it wrote to stderr
 };
+
+// Starts a server that writes one line to its fd 3 once it serves (a display
+// number, a bus address); returns it with that line, without the newline.
+struct StartedServer
+{
+    std::unique_ptr<ChildProcess> process;
+    std::string line{};
+};
+StartedServer startReportingServer(Launch launch); // throws std::runtime_error
 
 // Runs a command-line tool to its end (killing it after `patience`).
 ToolResult runTool(const std::vector<std::string> &argv, const Environment &environment,

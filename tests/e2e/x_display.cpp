@@ -1,5 +1,6 @@
 #include "x_display.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdexcept>
@@ -26,6 +27,15 @@ XDisplay::XDisplay(const std::string &name) : display_(XOpenDisplay(name.c_str()
 XDisplay::~XDisplay()
 {
     XCloseDisplay(display_);
+}
+
+void XDisplay::setResources(const std::string &resources)
+{
+    const Atom atom = XInternAtom(display_, "RESOURCE_MANAGER", False);
+    XChangeProperty(display_, DefaultRootWindow(display_), atom, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(display_, False);
 }
 
 std::optional<XDisplay::Property> XDisplay::property(WindowId window, const char *name)

@@ -42,6 +42,8 @@ public:
     std::optional<Rect> clientRect(WindowId window);
     std::optional<FrameExtents> frameExtents(WindowId window);
     bool windowManagerRunning();
+    // Sets the resources clients read at start-up (RESOURCE_MANAGER).
+    void setResources(const std::string &resources);
     Image grab(const Rect &onRoot);
     Image grabScreen();
 

@@ -3,13 +3,8 @@
 #include "scratch.h"
 #include "wait_for.h"
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace e2e {
 namespace {
@@ -21,23 +16,6 @@ Environment cleanEnvironment(const std::filesystem::path &scratch, const std::st
     return environment;
 }
 
-// Xvfb writes its display number to the -displayfd descriptor once it accepts clients.
-std::string readDisplayNumber(int fd)
-{
-    std::string number;
-    const auto deadline = Clock::now() + kPatience;
-    while (number.empty() || number.back() != '\n') {
-        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-        pollfd readable{fd, POLLIN, 0};
-        char c = 0;
-        if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0 || read(fd, &c, 1) != 1)
-            throw std::runtime_error("Xvfb did not report a display number");
-        number += c;
-    }
-    number.pop_back();
-    return number;
-}
-
 } // namespace
 
 std::string toString(WindowManager windowManager)
@@ -45,11 +23,16 @@ std::string toString(WindowManager windowManager)
     return windowManager == WindowManager::Openbox ? "Openbox" : "WithoutWindowManager";
 }
 
-XSession::XSession(WindowManager windowManager, const std::filesystem::path &scratch)
-    : scratch_(scratch)
+XSession::XSession(WindowManager windowManager, const std::filesystem::path &scratch,
+                   const ServerOptions &options)
+    : scratch_(scratch), options_(options)
 {
     startServer();
     display_ = std::make_unique<XDisplay>(displayName_);
+    // The server keeps the resources while a client, the test's own
+    // connection, stays.
+    if (!options_.resources.empty())
+        display_->setResources(options_.resources);
     if (windowManager == WindowManager::Openbox)
         startOpenbox();
 }
@@ -72,30 +55,17 @@ void XSession::killServer()
 
 void XSession::startServer()
 {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
-    try {
-        server_ = std::make_unique<ChildProcess>(Launch{
-            .argv = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-dpi", "96",
-                     "-nolisten", "tcp"},
-            .environment = cleanEnvironment(scratch_, ""),
-            .passedFd = pipeFds[1],
-            .signalOnTestDeath = SIGTERM, // lets it remove its lock file
-        });
-    } catch (...) {
-        close(pipeFds[1]);
-        close(pipeFds[0]);
-        throw;
-    }
-    close(pipeFds[1]); // the server holds the only writer now, so its end is seen
-    try {
-        displayName_ = ":" + readDisplayNumber(pipeFds[0]);
-    } catch (...) {
-        close(pipeFds[0]);
-        throw;
-    }
-    close(pipeFds[0]);
+    // Xvfb writes its display number to the -displayfd descriptor once it
+    // accepts clients.
+    const std::string size =
+        std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
+    StartedServer server = startReportingServer(Launch{
+        .argv = {"Xvfb", "-displayfd", "3", "-screen", "0", size, "-dpi", "96", "-nolisten", "tcp"},
+        .environment = cleanEnvironment(scratch_, ""),
+        .signalOnTestDeath = SIGTERM, // lets it remove its lock file
+    });
+    server_ = std::move(server.process);
+    displayName_ = ":" + server.line;
     clientEnvironment_ = cleanEnvironment(scratch_, displayName_);
 }
 

@@ -19,11 +19,20 @@ enum class WindowManager
 
 std::string toString(WindowManager windowManager);
 
+struct ServerOptions
+{
+    int width = 1280;
+    int height = 1024;
+    // The X resources clients read, as "Xft.dpi:\t144\n"; none when empty.
+    std::string resources{};
+};
+
 class XSession
 {
 public:
     // `scratch` holds the clients' home and configuration directories.
-    XSession(WindowManager windowManager, const std::filesystem::path &scratch); // throws
+    XSession(WindowManager windowManager, const std::filesystem::path &scratch,
+             const ServerOptions &options = {}); // throws
     ~XSession();
 
     const std::string &displayName() const { return displayName_; }
@@ -41,6 +50,7 @@ private:
     void startOpenbox();
 
     std::filesystem::path scratch_;
+    ServerOptions options_;
     std::unique_ptr<ChildProcess> server_;
     std::string displayName_;
     Environment clientEnvironment_;
