@@ -1,5 +1,8 @@
 #include "bmp/bit_fields.h"
 
+#include "bmp/reasons.h"
+
+#include <array>
 #include <bit>
 
 namespace bmp {
@@ -21,20 +24,25 @@ bool describe(std::uint32_t mask, Channel &channel)
 
 } // namespace
 
-const char *analyseMasks(const ChannelMasks &masks, std::uint32_t bitCount, BitFields &out)
+std::string analyseMasks(const ChannelMasks &masks, std::uint32_t bitCount, BitFields &out)
 {
     const std::uint32_t pixelBits = bitCount >= 32 ? 0xFFFFFFFFu : (1u << bitCount) - 1;
-    const std::uint32_t red = masks.red & pixelBits;
-    const std::uint32_t green = masks.green & pixelBits;
-    const std::uint32_t blue = masks.blue & pixelBits;
-    const std::uint32_t alpha = masks.alpha & pixelBits;
-    if (!describe(red, out.red) || !describe(green, out.green) || !describe(blue, out.blue) ||
-        !describe(alpha, out.alpha))
-        return "bit field mask not contiguous";
-    if ((red & green) || (red & blue) || (red & alpha) || (green & blue) || (green & alpha) ||
-        (blue & alpha))
-        return "bit field masks overlap";
-    return nullptr;
+    const std::array<std::uint32_t, 4> kept = {masks.red & pixelBits, masks.green & pixelBits,
+                                               masks.blue & pixelBits, masks.alpha & pixelBits};
+    std::array<Channel *, 4> channels = {&out.red, &out.green, &out.blue, &out.alpha};
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (!describe(kept[i], *channels[i]))
+            return std::string("bit field masks: ") + kChannelNames[i] + " mask " + hex32(kept[i]) +
+                   " not contiguous";
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        for (std::size_t j = i + 1; j < kept.size(); ++j) {
+            if (kept[i] & kept[j])
+                return std::string("bit field masks: ") + kChannelNames[i] + " and " +
+                       kChannelNames[j] + " overlap";
+        }
+    }
+    return {};
 }
 
 std::vector<std::uint8_t> channelTable(const Channel &channel, std::uint8_t absent)

@@ -4,6 +4,7 @@
 #include "bmp/header.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace bmp {
@@ -21,8 +22,9 @@ struct BitFields
 };
 
 // Describes the masks of a pixel of `bitCount` bits; bits above the pixel are
-// dropped first. Returns an error when a mask is not contiguous or two overlap.
-const char *analyseMasks(const ChannelMasks &masks, std::uint32_t bitCount, BitFields &out);
+// dropped first. Returns why not when a mask is not contiguous or two overlap,
+// nothing when they are valid.
+std::string analyseMasks(const ChannelMasks &masks, std::uint32_t bitCount, BitFields &out);
 
 // value * 255 / (2^bits - 1), rounded to nearest, for 1 <= bits <= 32.
 inline std::uint8_t scaleToByte(std::uint32_t value, std::uint32_t bits)

@@ -70,8 +70,11 @@ struct Image
 struct Result
 {
     bool ok = false;
-    Image image;       // valid when ok
-    std::string error; // a short reason when !ok, for tests and logs
+    Image image; // valid when ok
+    // When !ok, why: the part of the file, the field and, where it applies, its
+    // value, e.g. "info header: bit count 7 not allowed with compression 0".
+    // One line, lowercase first, no full stop, to follow "<program>: <path>: ".
+    std::string error;
 };
 
 // Refuses (ok false) buffers longer than kMaxFileSize.

@@ -14,10 +14,10 @@
 namespace bmp {
 namespace {
 
-Result failure(const char *why)
+Result failure(std::string why)
 {
     Result result;
-    result.error = why;
+    result.error = std::move(why);
     return result;
 }
 
@@ -55,15 +55,16 @@ void decodePixels(std::span<const std::uint8_t> data, const Header &header, RowC
 Result decode(std::span<const std::uint8_t> bytes)
 {
     const ByteReader file(bytes);
-    const HeaderResult parsed = parseHeader(file);
-    if (parsed.error)
-        return failure(parsed.error);
+    HeaderResult parsed = parseHeader(file);
+    if (!parsed.error.empty())
+        return failure(std::move(parsed.error));
     const Header &header = parsed.header;
 
     RowContext context;
     if (header.bitCount == 16 || header.bitCount == 32) {
-        if (const char *why = analyseMasks(header.masks, header.bitCount, context.fields))
-            return failure(why);
+        std::string why = analyseMasks(header.masks, header.bitCount, context.fields);
+        if (!why.empty())
+            return failure(std::move(why));
     }
 
     Result result;

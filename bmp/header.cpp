@@ -1,9 +1,11 @@
 #include "bmp/header.h"
 
 #include "bmp/bmp.h"
+#include "bmp/reasons.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
 namespace bmp {
 namespace {
@@ -96,51 +98,54 @@ bool isOneOf(std::uint16_t value, std::initializer_list<std::uint16_t> allowed)
     return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
 }
 
-// Maps the raw compression field to what the pixel data holds, or returns
-// false when the combination of header, compression and depth is not allowed.
-bool interpretCompression(Family family, std::uint32_t raw, std::uint16_t bits, Compression &out,
-                          bool &alphaMaskField)
+enum class Verdict
+{
+    Allowed,
+    UnknownCode,
+    NotInThisHeader,
+    DepthNotAllowed
+};
+
+// Maps the raw compression field to what the pixel data holds, and tells
+// whether the header, the compression and the depth go together.
+Verdict interpretCompression(Family family, std::uint32_t raw, std::uint16_t bits, Compression &out,
+                             bool &alphaMaskField)
 {
     alphaMaskField = false;
+    const auto depth = [bits](std::initializer_list<std::uint16_t> allowed) {
+        return isOneOf(bits, allowed) ? Verdict::Allowed : Verdict::DepthNotAllowed;
+    };
     if (family == Family::Core) {
         out = Compression::None;
-        return isOneOf(bits, {1, 4, 8, 24});
+        return depth({1, 4, 8, 24});
     }
+    const bool os2 = family == Family::Os2;
     switch (raw) {
     case kBiRgb:
         out = Compression::None;
-        if (family == Family::Os2)
-            return isOneOf(bits, {1, 2, 4, 8, 16, 24, 32});
-        return isOneOf(bits, {1, 2, 4, 8, 16, 24, 32, 64});
+        return os2 ? depth({1, 2, 4, 8, 16, 24, 32}) : depth({1, 2, 4, 8, 16, 24, 32, 64});
     case kBiRle8:
         out = Compression::Rle8;
-        return bits == 8;
+        return depth({8});
     case kBiRle4:
         out = Compression::Rle4;
-        return bits == 4;
+        return depth({4});
     case kBiBitFields:
-        if (family == Family::Os2) {
-            out = Compression::Huffman1D;
-            return bits == 1;
-        }
-        out = Compression::BitFields;
-        return bits == 16 || bits == 32;
+        out = os2 ? Compression::Huffman1D : Compression::BitFields;
+        return os2 ? depth({1}) : depth({16, 32});
     case kBiJpeg:
-        if (family == Family::Os2) {
-            out = Compression::Rle24;
-            return bits == 24;
-        }
-        out = Compression::Jpeg;
-        return true;
+        // An embedded stream's own format decides its depth.
+        out = os2 ? Compression::Rle24 : Compression::Jpeg;
+        return os2 ? depth({24}) : Verdict::Allowed;
     case kBiPng:
         out = Compression::Png;
-        return family == Family::Windows;
+        return os2 ? Verdict::NotInThisHeader : Verdict::Allowed;
     case kBiAlphaBitFields:
         out = Compression::BitFields;
         alphaMaskField = true;
-        return family == Family::Windows && (bits == 16 || bits == 32);
+        return os2 ? Verdict::NotInThisHeader : depth({16, 32});
     default:
-        return false;
+        return Verdict::UnknownCode;
     }
 }
 
@@ -169,10 +174,14 @@ public:
     }
 
 private:
-    bool fail(const char *why)
+    bool fail(std::string why)
     {
-        result_.error = why;
+        result_.error = std::move(why);
         return false;
+    }
+    std::string inThisHeader() const
+    {
+        return " in a " + std::to_string(infoSize_) + "-byte header";
     }
 
     // Info header fields; those beyond a short OS/2 2.x header read as zero.
@@ -187,18 +196,24 @@ private:
 
     bool readFileHeader()
     {
+        const std::string fileSize = std::to_string(file_.size()) + " bytes";
         if (file_.size() > kMaxFileSize)
-            return fail("file too large");
+            return fail("file: " + fileSize + ", beyond the limit of " +
+                        std::to_string(kMaxFileSize));
         if (!file_.contains(0, kInfoHeaderAt + 4))
-            return fail("file too short");
-        if (file_.u16(kSignatureAt) != kSignature)
-            return fail("not a BMP file (wrong signature)");
+            return fail("file header: the file ends after " + fileSize +
+                        ", before the info header size");
+        const std::uint16_t signature = file_.u16(kSignatureAt);
+        if (signature != kSignature)
+            return fail("file header: signature " + hexBytes(signature) + " is not BM");
         pixelOffsetField_ = file_.u32(kPixelOffsetAt);
         infoSize_ = file_.u32(kInfoHeaderAt);
         if (!familyOf(infoSize_, family_))
-            return fail("unknown info header size");
+            return fail("info header: size " + std::to_string(infoSize_) +
+                        " is none of 12, 16 to 64, 108 and 124");
         if (!file_.contains(kInfoHeaderAt, infoSize_))
-            return fail("truncated info header");
+            return fail("info header: size " + std::to_string(infoSize_) +
+                        " runs past the end of the file (" + fileSize + ")");
         return true;
     }
 
@@ -209,10 +224,24 @@ private:
         const std::uint16_t planes = field16(isCore ? core::kPlanes : info::kPlanes);
         header_.bitCount = field16(isCore ? core::kBitCount : info::kBitCount);
         if (planes != 1)
-            return fail("planes must be 1");
-        if (!interpretCompression(family_, field32(info::kCompression), header_.bitCount,
-                                  header_.compression, alphaMaskField_))
-            return fail("bit depth or compression not allowed for this header");
+            return fail("info header: planes " + std::to_string(planes) + ", must be 1");
+        const std::uint32_t raw = field32(info::kCompression);
+        const std::string compression = "compression " + std::to_string(raw);
+        const std::string bitCount = "bit count " + std::to_string(header_.bitCount);
+        switch (interpretCompression(family_, raw, header_.bitCount, header_.compression,
+                                     alphaMaskField_)) {
+        case Verdict::Allowed:
+            break;
+        case Verdict::UnknownCode:
+            return fail("info header: " + compression + " not known");
+        case Verdict::NotInThisHeader:
+            return fail("info header: " + compression + " not allowed" + inThisHeader());
+        case Verdict::DepthNotAllowed:
+            if (isCore)
+                return fail("info header: " + bitCount + " not allowed" + inThisHeader());
+            return fail("info header: " + bitCount + " not allowed with " + compression +
+                        (family_ == Family::Os2 ? inThisHeader() : ""));
+        }
         header_.imageSize = field32(info::kImageSize);
         return true;
     }
@@ -228,15 +257,18 @@ private:
             height = static_cast<std::int32_t>(field32(info::kHeight));
         }
         if (width < 0)
-            return fail("negative width");
+            return fail("info header: width " + std::to_string(width) + " is negative");
+        const Compression c = header_.compression;
+        if (height < 0 && c != Compression::None && c != Compression::BitFields)
+            return fail("info header: height " + std::to_string(height) +
+                        " (top-down rows) not allowed with compression " +
+                        std::to_string(field32(info::kCompression)));
         header_.topDown = height < 0;
         height = height < 0 ? -height : height;
-        const Compression c = header_.compression;
-        if (header_.topDown && c != Compression::None && c != Compression::BitFields)
-            return fail("top-down images cannot be compressed");
         // Both are below 2^32 here, so their product cannot overflow.
         if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPixelCount)
-            return fail("decoded size beyond the limit");
+            return fail("info header: " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels, beyond the limit of " + std::to_string(kMaxPixelCount));
         header_.width = static_cast<std::uint32_t>(width);
         header_.height = static_cast<std::uint32_t>(height);
         return true;
@@ -258,7 +290,9 @@ private:
                 masks[i] = field32(at);
             } else {
                 if (!file_.contains(headersEnd_, 4))
-                    return fail("truncated bit field masks");
+                    return fail("bit field masks: the " + std::string(kChannelNames[i]) +
+                                " mask runs past the end of the file (" +
+                                std::to_string(file_.size()) + " bytes)");
                 masks[i] = file_.u32(headersEnd_);
                 headersEnd_ += 4;
             }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace bmp {
 
@@ -56,7 +57,7 @@ struct Header
 struct HeaderResult
 {
     Header header;
-    const char *error = nullptr; // null when the header is valid
+    std::string error; // empty when the header is valid
 };
 
 HeaderResult parseHeader(const ByteReader &file);

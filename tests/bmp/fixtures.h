@@ -37,6 +37,7 @@ struct InvalidCase
 {
     std::string name;
     Bytes file;
+    std::string reason{}; // the exact reason, where the case states one
 };
 
 // Test failures name the case rather than dumping its bytes.
