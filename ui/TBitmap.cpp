@@ -1,10 +1,9 @@
 #include "ui/TBitmap.h"
 
 #include "bmp/bmp.h"
+#include "colour/colour.h"
 #include "ui/Exceptions.h"
 #include "ui/PictureFileReader.h"
-
-#include <QColorSpace>
 
 namespace {
 
@@ -29,17 +28,15 @@ QImage DecodeEmbedded(const bmp::Image &decoded)
         .convertToFormat(QImage::Format_ARGB32);
 }
 
-void ConvertToSRgb(QImage &image, const std::vector<std::uint8_t> &profile)
+// Converts an ARGB32 image in place to sRGB from the colour space its file
+// declares. A profile that cannot be used is ignored, as browsers do.
+void ConvertToSRgb(QImage &image, const bmp::Image &decoded)
 {
-    if (profile.empty())
+    if (decoded.iccProfile.empty())
         return;
-    const QColorSpace space = QColorSpace::fromIccProfile(QByteArray(
-        reinterpret_cast<const char *>(profile.data()), static_cast<qsizetype>(profile.size())));
-    // A profile Qt cannot use is ignored, as browsers do.
-    if (!space.isValid())
-        return;
-    image.setColorSpace(space);
-    image.convertToColorSpace(QColorSpace::SRgb);
+    const std::span<std::uint32_t> pixels(reinterpret_cast<std::uint32_t *>(image.bits()),
+                                          static_cast<std::size_t>(image.sizeInBytes()) / 4);
+    colour::convertFromProfile(decoded.iccProfile, colour::Intent::Perceptual, pixels);
 }
 
 } // namespace
@@ -57,7 +54,7 @@ std::optional<QImage> DecodeBitmap(const QByteArray &bytes, bool *monochrome)
                                                                 : DecodeEmbedded(result.image);
     if (image.isNull())
         return std::nullopt;
-    ConvertToSRgb(image, result.image.iccProfile);
+    ConvertToSRgb(image, result.image);
     return image;
 }
 
