@@ -28,15 +28,19 @@ QImage DecodeEmbedded(const bmp::Image &decoded)
         .convertToFormat(QImage::Format_ARGB32);
 }
 
-// Converts an ARGB32 image in place to sRGB from the colour space its file
-// declares. A profile that cannot be used is ignored, as browsers do.
+// Converts an ARGB32 image (rows without padding) in place to sRGB from the
+// colour space its file declares: an embedded profile, or calibrated RGB
+// fields. A profile that cannot be used, and fields left zero, are ignored.
 void ConvertToSRgb(QImage &image, const bmp::Image &decoded)
 {
-    if (decoded.iccProfile.empty())
-        return;
     const std::span<std::uint32_t> pixels(reinterpret_cast<std::uint32_t *>(image.bits()),
                                           static_cast<std::size_t>(image.sizeInBytes()) / 4);
-    colour::convertFromProfile(decoded.iccProfile, colour::Intent::Perceptual, pixels);
+    const colour::Intent intent = colour::intentFromHeaderField(decoded.renderingIntent);
+    if (!decoded.iccProfile.empty())
+        colour::convertFromProfile(decoded.iccProfile, intent, pixels);
+    else if (decoded.calibrated)
+        colour::convertFromCalibrated({decoded.calibrated->endpoints, decoded.calibrated->gamma},
+                                      intent, pixels);
 }
 
 } // namespace

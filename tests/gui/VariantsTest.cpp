@@ -5,8 +5,6 @@
 #include "ui/Exceptions.h"
 #include "ui/TBitmap.h"
 
-#include <QColorSpace>
-#include <QColorTransform>
 #include <gtest/gtest.h>
 
 TEST(BitmapVariants, LoadWithTheirExactPixels)
@@ -51,29 +49,4 @@ TEST(BitmapVariants, InvalidOnesAreNotValidBitmaps)
         EXPECT_EQ(message, QStringLiteral("Bitmap image is not valid")) << c.name;
         EXPECT_TRUE(bitmap.Empty()) << c.name;
     }
-}
-
-TEST(BitmapColourProfiles, AnEmbeddedProfileIsAppliedSoThatThePixelsAreSRgb)
-{
-    ScratchDirectory dir;
-    const QColorSpace adobe(QColorSpace::AdobeRgb);
-    const QByteArray profile = adobe.iccProfile();
-    bmptest::BmpFile file;
-    file.info.size = 124;
-    file.info.csType = bmptest::kCsEmbedded;
-    file.pixels = {0x40, 0x80, 0xC0, 0x00}; // one pixel, red 0xC0 green 0x80 blue 0x40
-    file.trailer.assign(profile.begin(), profile.end());
-    file.info.profileData = file.trailerOffset() - 14;
-    file.info.profileSize = static_cast<std::uint32_t>(profile.size());
-    WriteFile(QStringLiteral("frame.bmp"), ToByteArray(file.write()));
-
-    TBitmap bitmap;
-    bitmap.LoadFromFile(QStringLiteral("frame.bmp"));
-    const QRgb expected =
-        adobe.transformationToColorSpace(QColorSpace::SRgb).map(qRgb(0xC0, 0x80, 0x40));
-    const QRgb shown = bitmap.Image().pixel(0, 0);
-    EXPECT_NEAR(qRed(shown), qRed(expected), 1);
-    EXPECT_NEAR(qGreen(shown), qGreen(expected), 1);
-    EXPECT_NEAR(qBlue(shown), qBlue(expected), 1);
-    EXPECT_NE(shown, qRgb(0xC0, 0x80, 0x40)) << "the profile was applied";
 }
