@@ -14,9 +14,7 @@ constexpr double kEndpointUnit = 1 << 30;
 constexpr double kGammaUnit = 1 << 16;
 constexpr int kTolerance = 1;
 
-// sRGB's primaries in CIE XYZ, for its own white D65 and adapted to D50.
-constexpr double kSRgbD65[9] = {0.4124, 0.2126, 0.0193, 0.3576, 0.7152,
-                                0.1192, 0.1805, 0.0722, 0.9505};
+// sRGB's primaries in CIE XYZ adapted to D50, as an ICC profile has them.
 constexpr double kSRgbD50[9] = {0.4361, 0.2225, 0.0139, 0.3851, 0.7169,
                                 0.0971, 0.1431, 0.0606, 0.7141};
 
@@ -50,7 +48,7 @@ std::uint32_t linear(std::uint32_t p)
 
 std::vector<CalibratedCase> calibratedCases()
 {
-    const colour::CalibratedRgb linearD65 = space(kSRgbD65, 1.0);
+    const colour::CalibratedRgb linearD65 = space(kSRgbPrimariesD65, 1.0);
     colour::CalibratedRgb oneGammaZero = linearD65;
     oneGammaZero.gamma[1] = 0;
     colour::CalibratedRgb negative = linearD65;
@@ -67,12 +65,12 @@ std::vector<CalibratedCase> calibratedCases()
         {"gamma_1_srgb_primaries_d50", space(kSRgbD50, 1.0), linear},
         {"gamma_1_red_green_exchanged", redGreenExchanged(linearD65),
          [](std::uint32_t p) { return linear(reorder(p, Mapping::SwapRedGreen)); }},
-        {"gamma_2_2", space(kSRgbD65, 2.2),
+        {"gamma_2_2", space(kSRgbPrimariesD65, 2.2),
          [](std::uint32_t p) {
              return mapChannels(p, [](double v) { return encodeSRgb(std::pow(v, 2.2)); });
          }},
         {"all_zero", colour::CalibratedRgb{}, std::nullopt},
-        {"gammas_zero", space(kSRgbD65, 0.0), std::nullopt},
+        {"gammas_zero", space(kSRgbPrimariesD65, 0.0), std::nullopt},
         {"one_gamma_zero", oneGammaZero, std::nullopt},
         {"endpoints_zero", zeroEndpoints, std::nullopt},
         {"negative_endpoint", negative, std::nullopt},

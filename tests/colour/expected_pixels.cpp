@@ -71,6 +71,11 @@ std::uint32_t linearToSRgb(std::uint32_t argb)
     return mapChannels(argb, encodeSRgb);
 }
 
+std::uint32_t scaledLight(std::uint32_t argb, double scale)
+{
+    return mapChannels(argb, [scale](double v) { return encodeSRgb(scale * decodeSRgb(v)); });
+}
+
 ::testing::AssertionResult near(const Pixels &source, const Pixels &actual,
                                 const PixelMap &expected, int tolerance)
 {

@@ -22,7 +22,7 @@ struct IntentCase
 
 std::uint32_t halfLight(std::uint32_t p)
 {
-    return mapChannels(p, [](double v) { return encodeSRgb(kWhiteScale * decodeSRgb(v)); });
+    return scaledLight(p, kWhiteScale);
 }
 
 std::vector<IntentCase> intentCases()

@@ -25,8 +25,6 @@ constexpr std::uint32_t kBusiness = 1, kGraphics = 2, kImages = 4, kAbsolute = 8
 constexpr std::size_t kEndpointsInInfo = 60;
 constexpr std::size_t kFileHeader = 14;
 constexpr double kEndpointUnit = 1 << 30, kGammaUnit = 1 << 16;
-constexpr double kSRgbD65[9] = {0.4124, 0.2126, 0.0193, 0.3576, 0.7152,
-                                0.1192, 0.1805, 0.0722, 0.9505};
 constexpr double kWhiteScale = 0.5;
 constexpr int kLutTolerance = 2, kMatrixTolerance = 1;
 
@@ -133,9 +131,7 @@ std::vector<FrameCase> FrameCases()
                                                        Mapping::SwapGreenBlue, kWhiteScale});
     const PixelMap unchanged = [](std::uint32_t p) { return p; };
     const PixelMap halfLight = [](std::uint32_t p) {
-        return colourtest::mapChannels(p, [](double v) {
-            return colourtest::encodeSRgb(kWhiteScale * colourtest::decodeSRgb(v));
-        });
+        return colourtest::scaledLight(p, kWhiteScale);
     };
     std::vector<FrameCase> cases = {
         {"v4_lut_swapping_red_green", opaque, WithProfile(Row24(opaque, kHeaderV5), lutV4, 0),
@@ -167,19 +163,21 @@ std::vector<FrameCase> FrameCases()
          halfLight, kLutTolerance},
         {"unreadable_profile_ignored", opaque,
          WithProfile(Row24(opaque, kHeaderV5), bmptest::Bytes(300, 0x5A), 0), unchanged, 0},
-        {"calibrated_v4_gamma_1", opaque, WithCalibrated(Row24(opaque, kHeaderV4), kSRgbD65, 1.0),
+        {"calibrated_v4_gamma_1", opaque,
+         WithCalibrated(Row24(opaque, kHeaderV4), colourtest::kSRgbPrimariesD65, 1.0),
          colourtest::linearToSRgb, kMatrixTolerance},
         {"calibrated_v5_gamma_1_absolute", opaque,
          [&] {
              bmptest::BmpFile file = Row24(opaque, kHeaderV5);
              file.info.intent = kAbsolute;
-             return WithCalibrated(file, kSRgbD65, 1.0);
+             return WithCalibrated(file, colourtest::kSRgbPrimariesD65, 1.0);
          }(),
          colourtest::linearToSRgb, kMatrixTolerance},
         {"calibrated_fields_zero", opaque, WithCalibrated(Row24(opaque, kHeaderV4), {}, 0.0),
          unchanged, 0},
-        {"calibrated_gamma_zero", opaque, WithCalibrated(Row24(opaque, kHeaderV4), kSRgbD65, 0.0),
-         unchanged, 0},
+        {"calibrated_gamma_zero", opaque,
+         WithCalibrated(Row24(opaque, kHeaderV4), colourtest::kSRgbPrimariesD65, 0.0), unchanged,
+         0},
     };
     return cases;
 }
