@@ -304,7 +304,8 @@ private:
         return true;
     }
 
-    // A colour count of 0 means the full 2^depth.
+    // The entries the header implies: 2^depth for the core header; the colour
+    // count of the others, where 0 means 2^depth.
     void layOutPalette()
     {
         header_.paletteOffset = headersEnd_;
@@ -319,14 +320,23 @@ private:
         }
     }
 
-    // Where the file header says, unless that points back into the headers or
-    // the palette, which a valid file cannot do.
+    // Where the file header says. Encoders write palettes shorter than the
+    // header implies: then the palette ends where the pixel data begins. An
+    // offset back into the headers, which no valid file has, is taken to mean
+    // the pixel data follows the whole palette.
     void locatePixels()
     {
-        const std::uint64_t paletteEnd =
-            header_.paletteOffset +
-            std::uint64_t{header_.paletteEntries} * header_.paletteEntrySize;
-        header_.dataOffset = std::max<std::uint64_t>(pixelOffsetField_, paletteEnd);
+        const std::uint64_t paletteStart = header_.paletteOffset;
+        if (pixelOffsetField_ < paletteStart) {
+            header_.dataOffset =
+                paletteStart + std::uint64_t{header_.paletteEntries} * header_.paletteEntrySize;
+            return;
+        }
+        const std::uint64_t roomForEntries =
+            (pixelOffsetField_ - paletteStart) / header_.paletteEntrySize;
+        header_.paletteEntries = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(header_.paletteEntries, roomForEntries));
+        header_.dataOffset = pixelOffsetField_;
     }
 
     // The header's own calibrated colour space, then the intent and an

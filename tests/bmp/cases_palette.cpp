@@ -14,6 +14,7 @@ struct Indexed
     int width;
     std::vector<std::uint64_t> indexes; // top row first
     bool topDown = false;
+    std::size_t gapBeforePixels = 0;
 };
 
 DecodeCase make(const Indexed &in)
@@ -25,6 +26,7 @@ DecodeCase make(const Indexed &in)
     file.info.height = in.topDown ? -rows : rows;
     file.palette = in.palette;
     file.paletteEntrySize = in.info.size == 12 ? 3 : 4;
+    file.gapBeforePixels = in.gapBeforePixels;
     file.pixels = packImage(in.info.bitCount, in.width, in.indexes, in.topDown);
     return {.name = in.name,
             .file = file.write(),
@@ -114,6 +116,35 @@ std::vector<DecodeCase> paletteCases()
          {255, 0}},
     };
     for (const Indexed &c : depths)
+        cases.push_back(make(c));
+
+    // Palettes shorter than the header implies, the pixel data right after
+    // them: the data is where the file header says, and the missing entries
+    // are black.
+    const std::vector<Indexed> shortPalettes = {
+        {"header12_8bpp_palette_of_4", header(12, 8), firstColours(4), 3, {0, 1, 2, 3, 200, 3}},
+        {"header12_4bpp_palette_of_5", header(12, 4), firstColours(5), 4, {0, 4, 5, 15}},
+        {"header12_1bpp_palette_of_1", header(12, 1), firstColours(1), 4, {0, 1, 1, 0}},
+        {"header16_8bpp_palette_of_2", header(16, 8), firstColours(2), 3, {1, 0, 2}},
+        {"header40_8bpp_count_0_palette_of_2", header(40, 8), firstColours(2), 4, {0, 1, 2, 255}},
+        {"header40_8bpp_count_16_palette_of_3", header(40, 8, 16), firstColours(3), 2, {2, 3}},
+        {"header40_4bpp_no_palette", header(40, 4), {}, 3, {0, 7, 15}},
+        {"header64_4bpp_palette_of_6", header(64, 4), firstColours(6), 3, {5, 6, 0}},
+        {"header124_8bpp_palette_of_7", header(124, 8), firstColours(7), 3, {6, 7, 0}},
+        {.name = "header40_8bpp_data_inside_third_entry",
+         .info = header(40, 8),
+         .palette = firstColours(2),
+         .width = 3,
+         .indexes = {0, 1, 2},
+         .gapBeforePixels = 2},
+        {.name = "header12_8bpp_data_inside_second_entry",
+         .info = header(12, 8),
+         .palette = firstColours(1),
+         .width = 3,
+         .indexes = {0, 1, 2},
+         .gapBeforePixels = 1},
+    };
+    for (const Indexed &c : shortPalettes)
         cases.push_back(make(c));
 
     Indexed topDown{"bpp8_top_down", header(40, 8), palette256(), 3, {10, 20, 30, 40, 50, 60}};
