@@ -1,5 +1,7 @@
-// Writes every fixture of the test suite, valid and invalid, as a file into
-// the given directory: the fuzzer's seed corpus.
+// Writes every fixture of the test suite, valid and invalid, and small files
+// with colour profiles or calibrated RGB headers, as files into the given
+// directory: the fuzzer's seed corpus.
+#include "colour_frames.h"
 #include "fixtures.h"
 
 #include <cstdio>
@@ -18,6 +20,8 @@ int main(int argc, char **argv)
         written += bmptest::saveFile(dir / (c.name + ".bmp"), c.file);
     for (const bmptest::InvalidCase &c : bmptest::invalidCases())
         written += bmptest::saveFile(dir / ("invalid_" + c.name + ".bmp"), c.file);
+    for (const colourtest::NamedFile &f : colourtest::colourSeeds())
+        written += bmptest::saveFile(dir / (f.name + ".bmp"), f.bytes);
     std::printf("%d files written to %s\n", written, dir.c_str());
     return 0;
 }

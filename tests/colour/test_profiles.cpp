@@ -8,7 +8,6 @@
 namespace colourtest {
 namespace {
 
-constexpr cmsUInt32Number kGridPoints = 33;
 constexpr int kSRgbCurveType = 4; // IEC 61966-2-1: Y = ((aX + b)^g for X >= d, else cX
 constexpr cmsFloat64Number kSRgbCurve[] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
 constexpr cmsCIExyY kD65 = {0.3127, 0.3290, 1.0};
@@ -94,7 +93,8 @@ cmsInt32Number sampleMapping(const cmsUInt16Number in[], cmsUInt16Number out[], 
 
 // A CLUT from device RGB to Lab in the encoding of the profile's version,
 // between identity curves as both table types have them.
-cmsPipeline *mappingTable(double version, cmsTagSignature tag, Mapping mapping)
+cmsPipeline *mappingTable(double version, cmsTagSignature tag, Mapping mapping,
+                          cmsUInt32Number gridPoints)
 {
     const bool v4 = version >= 4;
     cmsHPROFILE sRgb = cmsCreate_sRGBProfile();
@@ -105,7 +105,7 @@ cmsPipeline *mappingTable(double version, cmsTagSignature tag, Mapping mapping)
     cmsCloseProfile(sRgb);
     cmsCloseProfile(lab);
     cmsPipeline *pipeline = cmsPipelineAlloc(nullptr, 3, 3);
-    cmsStage *table = cmsStageAllocCLut16bit(nullptr, kGridPoints, 3, 3, nullptr);
+    cmsStage *table = cmsStageAllocCLut16bit(nullptr, gridPoints, 3, 3, nullptr);
     cmsStageSampleCLut16bit(table, sampleMapping, &cargo, 0);
     cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
     cmsPipelineInsertStage(pipeline, cmsAT_END, table);
@@ -114,9 +114,10 @@ cmsPipeline *mappingTable(double version, cmsTagSignature tag, Mapping mapping)
     return pipeline;
 }
 
-void writeTable(cmsHPROFILE profile, cmsTagSignature tag, double version, Mapping mapping)
+void writeTable(cmsHPROFILE profile, cmsTagSignature tag, double version, Mapping mapping,
+                cmsUInt32Number gridPoints)
 {
-    cmsPipeline *table = mappingTable(version, tag, mapping);
+    cmsPipeline *table = mappingTable(version, tag, mapping, gridPoints);
     cmsWriteTag(profile, tag, table);
     cmsPipelineFree(table);
 }
@@ -153,9 +154,9 @@ Bytes lutProfile(double version, const LutTables &tables)
     const cmsCIEXYZ white = {d50->X * tables.whiteScale, d50->Y * tables.whiteScale,
                              d50->Z * tables.whiteScale};
     cmsWriteTag(profile, cmsSigMediaWhitePointTag, &white);
-    writeTable(profile, cmsSigAToB0Tag, version, tables.perceptual);
-    writeTable(profile, cmsSigAToB1Tag, version, tables.colorimetric);
-    writeTable(profile, cmsSigAToB2Tag, version, tables.saturation);
+    writeTable(profile, cmsSigAToB0Tag, version, tables.perceptual, tables.gridPoints);
+    writeTable(profile, cmsSigAToB1Tag, version, tables.colorimetric, tables.gridPoints);
+    writeTable(profile, cmsSigAToB2Tag, version, tables.saturation, tables.gridPoints);
     return save(profile);
 }
 

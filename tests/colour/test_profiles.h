@@ -41,6 +41,7 @@ struct LutTables
     // The media white point as a fraction of D50: below 1 the absolute
     // colorimetric intent shows the picture darker than the relative one.
     double whiteScale = 1.0;
+    std::uint32_t gridPoints = 33;
 };
 Bytes lutProfile(double version, const LutTables &tables);
 
