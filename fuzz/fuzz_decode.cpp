@@ -2,8 +2,13 @@
 // decoder's promises. The whole pixel buffer, width * height pixels, must be
 // addressable: AddressSanitizer checks it in one call, as a read of every
 // pixel would but without the per-pixel cost that dominated large images.
+// The colour space the file declares, an embedded profile or calibrated RGB
+// fields, is then applied to the pixels as the program applies it.
 #include "bmp/bmp.h"
+#include "colour/colour.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,10 +42,32 @@ bool claimsLargeValidImage(const std::uint8_t *data, std::size_t size)
     return w * h <= bmp::kMaxPixelCount && w * h > kMaxFuzzedPixels;
 }
 
+// What a colour space does to pixels does not depend on their count: a few
+// are converted, so that each input stays cheap.
+constexpr std::size_t kMaxConvertedPixels = 256;
+constexpr std::uint32_t kAlpha = 0xFF000000;
+
 void require(bool promise)
 {
     if (!promise)
         std::abort();
+}
+
+// Converts the first pixels to sRGB from the file's colour space; alpha must
+// come out as it went in.
+void convertColours(const bmp::Image &image, std::span<std::uint32_t> pixels)
+{
+    std::array<std::uint32_t, kMaxConvertedPixels> before{};
+    pixels = pixels.first(std::min(pixels.size(), kMaxConvertedPixels));
+    std::copy(pixels.begin(), pixels.end(), before.begin());
+    const colour::Intent intent = colour::intentFromHeaderField(image.renderingIntent);
+    if (!image.iccProfile.empty())
+        colour::convertFromProfile(image.iccProfile, intent, pixels);
+    else if (image.calibrated)
+        colour::convertFromCalibrated({image.calibrated->endpoints, image.calibrated->gamma},
+                                      intent, pixels);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        require((pixels[i] & kAlpha) == (before[i] & kAlpha));
 }
 
 } // namespace
@@ -67,6 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(!image.pixels);
         for (std::uint8_t b : image.embeddedStream)
             sink = sink + b;
+        // The stream's own pixels are decoded by Qt; stand-ins take the colours.
+        std::array<std::uint32_t, kMaxConvertedPixels> standIns{};
+        for (std::size_t i = 0; i < standIns.size(); ++i)
+            standIns[i] = static_cast<std::uint32_t>(i * 0x01030507u);
+        convertColours(image, standIns);
         return 0;
     }
     require(image.pixels != nullptr);
@@ -74,7 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(__asan_region_is_poisoned(image.pixels.get(), count * sizeof(std::uint32_t)) ==
             nullptr);
     sink = image.pixels[0] | image.pixels[count - 1];
-    for (std::uint8_t b : image.iccProfile)
-        sink = sink + b;
+    convertColours(image, {image.pixels.get(), count});
     return 0;
 }
