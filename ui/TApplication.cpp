@@ -1,7 +1,10 @@
 #include "ui/TApplication.h"
 
 #include "ui/Accessibility.h"
+#include "ui/CommandLineOptions.h"
 #include "ui/DisplayLoss.h"
+#include "ui/DisplayStart.h"
+#include "ui/EmptyCaption.h"
 #include "ui/Exceptions.h"
 #include "ui/TForm.h"
 
@@ -17,6 +20,7 @@ namespace {
 struct CommandLine
 {
     QList<QByteArray> storage;
+    QStringList arguments;
     std::vector<char *> argv;
     int argc = 0;
 
@@ -29,8 +33,10 @@ struct CommandLine
             storage.removeLast();
         if (storage.isEmpty())
             storage.append(QByteArrayLiteral("anim"));
-        for (QByteArray &argument : storage)
+        for (QByteArray &argument : storage) {
             argv.push_back(argument.data());
+            arguments.append(QString::fromLocal8Bit(argument));
+        }
         argc = static_cast<int>(storage.size());
         argv.push_back(nullptr);
     }
@@ -58,6 +64,9 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     if (!qApp) {
+        // Qt holds on to the arguments as long as the process lives.
+        auto *commandLine = new CommandLine;
+        FollowCommandLine(commandLine->arguments, QStringLiteral(ANIM_VERSION));
         // The form scales itself to the screen's pixel density; Qt must not
         // scale it a second time.
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -68,12 +77,11 @@ void TApplication::Initialize()
         // overlaps Qt's connecting to the display, and Qt's own FcInit later
         // finds it done.
         fontWarmup_ = std::thread([] { FcInit(); });
-        // Qt holds on to the arguments as long as the process lives.
-        auto *commandLine = new CommandLine;
-        qtApplication_ =
-            std::make_unique<QApplication>(commandLine->argc, commandLine->argv.data());
+        qtApplication_ = StartQtApplication(commandLine->argc, commandLine->argv.data());
         DisplayLoss::Arm();
     }
+    // Names the menu entry and icon to the desktop (on Wayland, the app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(ANIM_APP_ID));
     // Closing the main form ends the program, not closing the last window:
     // an error box closed before the main form is shown must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -150,6 +158,9 @@ void TApplication::HandleException(std::exception_ptr error)
 void TApplication::ShowException(const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, title_, MessageWithFullStop(message), QMessageBox::Ok);
+    // Messages carry outside text such as paths: shown as typed, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    KeepCaptionEmpty(&box);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -58,12 +58,16 @@ void AnimFixture::start(const ProgramStart &how)
     }
     std::vector<std::string> argv{executable.string()};
     argv.insert(argv.end(), how.arguments.begin(), how.arguments.end());
+    Environment environment = session_->clientEnvironment();
+    for (const std::string &entry : how.environment) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(environment, [&](const std::string &e) { return e.starts_with(name); });
+        environment.push_back(entry);
+    }
     const int errors = open((scratch_ / kErrorsFile).c_str(),
                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (errors < 0)
         throw std::runtime_error("cannot create the program's error file");
-    Environment environment = session_->clientEnvironment();
-    environment.insert(environment.end(), how.environment.begin(), how.environment.end());
     try {
         program_ = std::make_unique<ChildProcess>(Launch{.argv = argv,
                                                          .environment = environment,

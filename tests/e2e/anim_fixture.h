@@ -28,7 +28,8 @@ struct ProgramStart
     std::filesystem::path workingDirectory{};
     // Writes further files into the program's directory, after the frames.
     std::function<void(const std::filesystem::path &directory)> writeFiles{};
-    Environment environment{}; // added to the session's client environment
+    // Added to the session's client environment, each in the place of one of the same name.
+    Environment environment{};
 };
 
 class AnimFixture : public ::testing::Test

@@ -48,6 +48,8 @@ const FailedStart kFailedStarts[] = {
     {"FirstFrameMissing", {.missingFrames = {1}}, "anim", {0}},
     {"FifthFrameMissing", {.missingFrames = {5}}, "anim", {1, 2, 3, 4, 0}},
     {"RenamedExecutable", {.missingFrames = {1}, .executableName = "ANIM.EXE"}, "Anim", {0}},
+    // The title rule leaves nothing of this name, and the caption stays empty.
+    {"ExecutableWithoutTitle", {.missingFrames = {1}, .executableName = ".anim"}, "", {0}},
 };
 
 class StartWithMissingFrame
@@ -68,6 +70,7 @@ TEST_P(StartWithMissingFrame, ShowsOneErrorBoxBeforeTheWindowThenPlaysWhatItHas)
     start(failedStart().start);
     const WindowId box = waitForSoleWindow();
     EXPECT_EQ(display().wmName(box), failedStart().boxCaption);
+    EXPECT_EQ(display().netWmName(box), failedStart().boxCaption);
     std::this_thread::sleep_for(kBoxOpen);
     EXPECT_EQ(shownWindows(), std::vector<WindowId>{box}) << "the window opened with the box";
 

@@ -1,0 +1,240 @@
+// The installed program's command line: --help and --version and the
+// errors of the command line need no display; DIRECTORY is read as if the
+// program had been started there; without a display it says what it tried.
+#include "anim_fixture.h"
+#include "child_process.h"
+#include "installed.h"
+#include "scratch.h"
+#include "test_frames.h"
+#include "window_layout.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kExitNoDisplay = 1;
+constexpr int kExitUsage = 2;
+// Nothing listens there: the test servers take no TCP connections.
+const std::string kDeadXDisplay = "127.0.0.1:9999";
+
+// A scratch folder with an environment that reaches no display at all.
+class WithoutDisplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        scratch_ = makeScratchDirectory();
+        fs::permissions(scratch_, fs::perms::owner_all, fs::perm_options::replace);
+        environment_ = privateEnvironment(scratch_);
+        environment_.push_back("XDG_RUNTIME_DIR=" + scratch_.string());
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(scratch_, ignored);
+    }
+
+    ToolResult run(const std::vector<std::string> &arguments, const Environment &extra = {})
+    {
+        std::vector<std::string> argv{installedProgram().string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        Environment environment = environment_;
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        return runTool(argv, environment);
+    }
+
+    fs::path scratch_;
+    Environment environment_;
+};
+
+bool isOneLine(const std::string &text)
+{
+    return !text.empty() && text.find('\n') == text.size() - 1;
+}
+
+struct InfoCase
+{
+    std::vector<std::string> arguments;
+    std::string outputStart;
+};
+
+TEST_F(WithoutDisplay, HelpAndVersionArePrintedAndEndTheProgram)
+{
+    const std::string usage = "Usage: anim [options] [DIRECTORY]\n";
+    const std::string version = std::string("anim ") + ANIM_VERSION + "\n";
+    const InfoCase cases[] = {
+        {{"--help"}, usage},      {{"-h"}, usage},   {{"-platform", "xcb", "--help"}, usage},
+        {{"--version"}, version}, {{"-v"}, version},
+    };
+    for (const auto &c : cases) {
+        const ToolResult result = run(c.arguments);
+        EXPECT_EQ(result.status, 0) << describe(c.arguments);
+        EXPECT_TRUE(result.output.starts_with(c.outputStart)) << describe(c.arguments) << ":\n"
+                                                              << result.output;
+        EXPECT_EQ(result.errors, "") << describe(c.arguments);
+    }
+    EXPECT_EQ(run({"--version"}).output, version);
+    const std::string help = run({"--help"}).output;
+    for (const char *part : {"--version", "DIRECTORY", "-platform"})
+        EXPECT_NE(help.find(part), std::string::npos) << part << " is not in the help:\n" << help;
+}
+
+TEST_F(WithoutDisplay, CommandLineErrorsGiveOneLineAndStatus2)
+{
+    fs::create_directories(scratch_ / "one");
+    fs::create_directories(scratch_ / "two");
+    const std::vector<std::string> cases[] = {
+        {"--frobnicate"}, {"-x"},
+        {"--help-all"},   {(scratch_ / "one").string(), (scratch_ / "two").string()},
+        {"-platform"},    {(scratch_ / "missing").string()},
+    };
+    for (const auto &arguments : cases) {
+        const ToolResult result = run(arguments);
+        EXPECT_EQ(result.status, kExitUsage) << describe(arguments);
+        EXPECT_EQ(result.output, "") << describe(arguments);
+        EXPECT_TRUE(isOneLine(result.errors)) << describe(arguments) << ":\n" << result.errors;
+        EXPECT_TRUE(result.errors.starts_with("anim: ")) << result.errors;
+        EXPECT_NE(result.errors.find("Try 'anim --help'"), std::string::npos) << result.errors;
+    }
+    EXPECT_NE(run({"--frobnicate"}).errors.find("frobnicate"), std::string::npos);
+    EXPECT_NE(run({(scratch_ / "missing").string()}).errors.find((scratch_ / "missing").string()),
+              std::string::npos);
+}
+
+struct NoDisplayCase
+{
+    const char *name;
+    Environment environment;
+    std::vector<std::string> arguments;
+    std::string named; // what the line must name
+};
+
+TEST_F(WithoutDisplay, SaysWhatItTriedAndEndsWithStatus1)
+{
+    const NoDisplayCase cases[] = {
+        {"no display set", {}, {}, "DISPLAY is not set"},
+        {"an X display without a server", {"DISPLAY=" + kDeadXDisplay}, {}, kDeadXDisplay},
+        {"-display without a server", {}, {"-display", kDeadXDisplay}, kDeadXDisplay},
+        {"a Wayland session without its compositor",
+         {"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-gone"},
+         {},
+         "wayland-gone"},
+        {"Wayland asked for", {"QT_QPA_PLATFORM=wayland"}, {}, "WAYLAND_DISPLAY is not set"},
+    };
+    for (const auto &c : cases) {
+        const ToolResult result = run(c.arguments, c.environment);
+        EXPECT_EQ(result.status, kExitNoDisplay) << c.name << ":\n" << result.errors;
+        EXPECT_EQ(result.output, "") << c.name;
+        EXPECT_TRUE(isOneLine(result.errors)) << c.name << ":\n" << result.errors;
+        EXPECT_TRUE(result.errors.starts_with("anim: Cannot open a display: tried "))
+            << c.name << ":\n"
+            << result.errors;
+        EXPECT_NE(result.errors.find(c.named), std::string::npos) << c.name << ":\n"
+                                                                  << result.errors;
+    }
+}
+
+// The installed program on a private X server, without a window manager.
+class Installed : public AnimFixture
+{
+protected:
+    WindowManager windowManager() const override { return WindowManager::Without; }
+
+    // A folder of the scratch one holding the frames not `missing`.
+    fs::path framesIn(const std::string &name, const std::set<int> &missing = {})
+    {
+        const fs::path folder = scratch() / name;
+        fs::create_directories(folder);
+        writeFrames(folder, missing);
+        return folder;
+    }
+
+    // Runs the installed program in `directory` (its frames are the test's to write).
+    void startInstalled(const fs::path &directory, const std::vector<std::string> &arguments)
+    {
+        fs::create_directories(directory);
+        start({.executable = installedProgram(),
+               .arguments = arguments,
+               .workingDirectory = directory});
+    }
+
+    // The error box's client area once it is painted and has stopped changing.
+    Image settledBox(WindowId box)
+    {
+        main = box;
+        Image last, now;
+        const bool settled = waitFor([&] {
+            last = std::move(now);
+            now = grabClient({0, 0, clientArea().width, clientArea().height});
+            return now.width > 0 && now.at(0, 0) == kButtonFace && now == last;
+        });
+        EXPECT_TRUE(settled) << "the error box is never painted whole";
+        return now;
+    }
+
+    // Starts the program and returns the picture of the one error box it shows.
+    Image boxOfStart(const fs::path &directory, const std::vector<std::string> &arguments)
+    {
+        startInstalled(directory, arguments);
+        return settledBox(waitForSoleWindow());
+    }
+};
+
+TEST_F(Installed, PlaysTheFramesOfDirectory)
+{
+    startInstalled(scratch() / "elsewhere", {framesIn("frames").string()});
+    main = waitForSoleWindow();
+    EXPECT_EQ(display().netWmName(main), kCaption) << "an error box instead of the window";
+    EXPECT_TRUE(waitForChanges(2)) << "the frames do not play";
+}
+
+TEST_F(Installed, ReportsAMissingFrameByItsPathInsideDirectory)
+{
+    // Started in the folder, the box names the frame's path there; given
+    // the folder as DIRECTORY from elsewhere, it must show the same.
+    const Image startedThere = boxOfStart(framesIn("frames", {1}), {});
+    const Image givenAsArgument = boxOfStart(scratch() / "elsewhere", {"../frames"});
+    EXPECT_TRUE(startedThere == givenAsArgument) << "the boxes differ";
+    // Cross-check: the box of another folder does differ.
+    EXPECT_FALSE(boxOfStart(framesIn("other", {1}), {}) == startedThere);
+}
+
+TEST_F(Installed, ShowsPathsInTheErrorBoxAsTyped)
+{
+    // As markup, the first folder's name would read like the second's.
+    const std::string marked = "a&amp;<i></i>b";
+    framesIn(marked, {1});
+    framesIn("a&b", {1});
+    const Image typed = boxOfStart(scratch() / "run", {"../" + marked});
+    const Image lookalike = boxOfStart(scratch() / "run", {"../a&b"});
+    EXPECT_FALSE(typed == lookalike) << "the box rendered the path as markup";
+}
+
+TEST_F(Installed, TakesQtsOwnOptions)
+{
+    framesIn("frames");
+    // DISPLAY names a display without a server: only -display leads to the window.
+    start({.executable = installedProgram(),
+           .arguments = {"-display", displayName(), "-style", "Fusion", "-reverse", "frames"},
+           .workingDirectory = scratch(),
+           .environment = {"DISPLAY=" + kDeadXDisplay}});
+    main = waitForSoleWindow();
+    EXPECT_EQ(display().netWmName(main), kCaption);
+}
+
+TEST_F(Installed, MenuEntryPlaysTheInstalledExamples)
+{
+    auto entry = readDesktopEntry(installedDesktopEntry());
+    start({.executable = installedProgram().parent_path() / entry["Exec"],
+           .workingDirectory = entry["Path"]});
+    main = waitForSoleWindow();
+    EXPECT_EQ(display().netWmName(main), kCaption) << "an error box instead of the window";
+    EXPECT_TRUE(waitForChanges(2)) << "the examples do not play";
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,10 @@
+// Brings up the Qt application, which opens the display. When Qt can open no
+// platform at all it would abort the process; instead this writes one line
+// naming what was tried to standard error and exits with status 1.
+#pragma once
+
+#include <memory>
+
+class QApplication;
+
+std::unique_ptr<QApplication> StartQtApplication(int &argc, char **argv);
