@@ -161,7 +161,8 @@ ChannelMasks defaultMasks(std::uint16_t bits)
 class HeaderParser
 {
 public:
-    explicit HeaderParser(const ByteReader &file) : file_(file) {}
+    HeaderParser(const ByteReader &file, std::uint64_t fileSize) : file_(file), fileSize_(fileSize)
+    {}
 
     HeaderResult parse()
     {
@@ -197,8 +198,8 @@ private:
     bool readFileHeader()
     {
         const std::string fileSize = std::to_string(file_.size()) + " bytes";
-        if (file_.size() > kMaxFileSize)
-            return fail("file: " + fileSize + ", beyond the limit of " +
+        if (fileSize_ > kMaxFileSize)
+            return fail("file: " + std::to_string(fileSize_) + " bytes, beyond the limit of " +
                         std::to_string(kMaxFileSize));
         if (!file_.contains(0, kInfoHeaderAt + 4))
             return fail("file header: the file ends after " + fileSize +
@@ -368,13 +369,14 @@ private:
     {
         const std::uint64_t offset = kInfoHeaderAt + std::uint64_t{field32(info::kProfileData)};
         const std::uint32_t size = field32(info::kProfileSize);
-        if (size > 0 && file_.contains(offset, size)) {
+        if (size > 0 && offset <= fileSize_ && size <= fileSize_ - offset) {
             header_.profileOffset = offset;
             header_.profileSize = size;
         }
     }
 
     const ByteReader &file_;
+    std::uint64_t fileSize_;
     HeaderResult result_;
     Header &header_ = result_.header;
     std::uint32_t pixelOffsetField_ = 0;
@@ -388,7 +390,12 @@ private:
 
 HeaderResult parseHeader(const ByteReader &file)
 {
-    return HeaderParser(file).parse();
+    return parseHeader(file, file.size());
+}
+
+HeaderResult parseHeader(const ByteReader &head, std::uint64_t fileSize)
+{
+    return HeaderParser(head, fileSize).parse();
 }
 
 } // namespace bmp

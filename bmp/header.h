@@ -61,5 +61,8 @@ struct HeaderResult
 };
 
 HeaderResult parseHeader(const ByteReader &file);
+// The same from the first bytes of a file of `fileSize` bytes; they must hold
+// all of its headers (kHeadSize bytes, or the whole file when it is shorter).
+HeaderResult parseHeader(const ByteReader &head, std::uint64_t fileSize);
 
 } // namespace bmp
