@@ -1,9 +1,11 @@
 #include "ui/PictureFileReader.h"
 
+#include "ui/ErrorLine.h"
 #include "ui/Exceptions.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,35 +14,6 @@
 
 namespace {
 
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// The name expanded against the current directory, without resolving links.
-QString ExpandFileName(const QString &fileName)
-{
-    return QFileInfo(fileName).absoluteFilePath();
-}
-
-[[noreturn]] void RaiseOpenError(const QString &fileName, const QString &reason)
-{
-    throw EFOpenError(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(ExpandFileName(fileName), reason));
-}
-
 QString SystemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -48,34 +21,48 @@ QString SystemReason(int error)
 
 } // namespace
 
-std::optional<QByteArray> ReadPictureFile(const QString &fileName, qint64 maxSize)
+PictureFile::PictureFile(const QString &fileName) : path_(QFileInfo(fileName).absoluteFilePath())
 {
     // Non-blocking, so that opening a FIFO without a writer returns at once.
-    FileDescriptor file(::open(QFile::encodeName(fileName).constData(),
-                               O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0)
-        RaiseOpenError(fileName, SystemReason(errno));
+    file_.fd = ::open(QFile::encodeName(fileName).constData(),
+                      O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file_.fd < 0)
+        Refuse(SystemReason(errno));
 
     struct stat status
     {};
-    if (::fstat(file.get(), &status) != 0)
-        RaiseOpenError(fileName, SystemReason(errno));
+    if (::fstat(file_.fd, &status) != 0)
+        Refuse(SystemReason(errno));
     if (S_ISDIR(status.st_mode))
-        RaiseOpenError(fileName, SystemReason(EISDIR));
+        Refuse(SystemReason(EISDIR));
     if (!S_ISREG(status.st_mode))
-        RaiseOpenError(fileName, QStringLiteral("Not a regular file"));
-    if (status.st_size > maxSize)
-        return std::nullopt;
+        Refuse(QStringLiteral("Not a regular file"));
+    size_ = status.st_size;
+}
 
-    // Read at most the size seen: a file growing meanwhile is cut there.
-    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
+PictureFile::Descriptor::~Descriptor()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void PictureFile::Refuse(const QString &reason) const
+{
+    PrintFileError(path_, reason);
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path_, reason));
+}
+
+QByteArray PictureFile::ReadStart(qint64 count) const
+{
+    QByteArray bytes(static_cast<qsizetype>(std::clamp<qint64>(count, 0, size_)),
+                     Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+        const ssize_t got = ::pread(file_.fd, bytes.data() + done, bytes.size() - done, done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            RaiseOpenError(fileName, SystemReason(errno));
+            Refuse(SystemReason(errno));
         if (got == 0)
             break;
         done += got;

@@ -1,12 +1,41 @@
-// Reads a picture file whole, refusing anything that is not a regular file so
-// that a directory, FIFO, device or socket can neither block nor flood us.
+// Opens a picture file and reads it from its start, as far as the caller
+// asks, refusing anything that is not a regular file so that a directory,
+// FIFO, device or socket can neither block nor flood us.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
-#include <optional>
 
-// The whole file, or nothing for a regular file larger than `maxSize`, which
-// is left unread. Raises EFOpenError with
-// "Cannot open file "<absolute path>". <reason>" when it cannot be read.
-std::optional<QByteArray> ReadPictureFile(const QString &fileName, qint64 maxSize);
+class PictureFile
+{
+public:
+    // Raises EFOpenError with "Cannot open file "<absolute path>". <reason>"
+    // when the file cannot be opened, and prints the reason on standard error.
+    explicit PictureFile(const QString &fileName);
+
+    // The name expanded against the current directory, without resolving links.
+    const QString &Path() const { return path_; }
+    // The size the file had when it was opened.
+    qint64 Size() const { return size_; }
+    // The first `count` bytes, fewer when the file is shorter: a file growing
+    // meanwhile is cut at its size when opened. Raises EFOpenError as above
+    // when it cannot be read.
+    QByteArray ReadStart(qint64 count) const;
+
+private:
+    // Closed with the object, also when the constructor raises.
+    struct Descriptor
+    {
+        Descriptor() = default;
+        Descriptor(const Descriptor &) = delete;
+        Descriptor &operator=(const Descriptor &) = delete;
+        ~Descriptor();
+        int fd = -1;
+    };
+
+    [[noreturn]] void Refuse(const QString &reason) const;
+
+    QString path_;
+    Descriptor file_;
+    qint64 size_ = 0;
+};

@@ -1,13 +1,29 @@
 #include "ui/TBitmap.h"
 
 #include "bmp/bmp.h"
+#include "bmp/extent.h"
 #include "colour/colour.h"
+#include "ui/EmbeddedStream.h"
+#include "ui/ErrorLine.h"
 #include "ui/Exceptions.h"
+#include "ui/PictureBudget.h"
 #include "ui/PictureFileReader.h"
+#include "ui/Transparency.h"
 
 namespace {
 
-const QString kInvalidBitmap = QStringLiteral("Bitmap image is not valid");
+constexpr qint64 kBytesPerPixel = 4; // ARGB32
+
+QString InvalidBitmap()
+{
+    return QStringLiteral("Bitmap image is not valid");
+}
+
+std::span<const std::uint8_t> BytesOf(const QByteArray &bytes)
+{
+    return {reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())};
+}
 
 // Wraps the decoder's pixels without copying them; the image frees them.
 QImage WrapPixels(bmp::Image &decoded)
@@ -18,14 +34,6 @@ QImage WrapPixels(bmp::Image &decoded)
         static_cast<int>(decoded.height), static_cast<qsizetype>(decoded.width) * 4,
         QImage::Format_ARGB32, [](void *data) { delete[] static_cast<std::uint32_t *>(data); },
         pixels);
-}
-
-QImage DecodeEmbedded(const bmp::Image &decoded)
-{
-    const char *format = decoded.embedded == bmp::Embedded::Png ? "PNG" : "JPEG";
-    const auto *data = decoded.embeddedStream.data();
-    return QImage::fromData(data, static_cast<int>(decoded.embeddedStream.size()), format)
-        .convertToFormat(QImage::Format_ARGB32);
 }
 
 // Converts an ARGB32 image (rows without padding) in place to sRGB from the
@@ -43,36 +51,62 @@ void ConvertToSRgb(QImage &image, const bmp::Image &decoded)
                                       intent, pixels);
 }
 
-} // namespace
-
-std::optional<QImage> DecodeBitmap(const QByteArray &bytes, bool *monochrome)
+// A decoded picture and its share of the budget.
+struct Loaded
 {
-    bmp::Result result = bmp::decode({reinterpret_cast<const std::uint8_t *>(bytes.constData()),
-                                      static_cast<size_t>(bytes.size())});
+    QImage image;
+    bool monochrome = false;
+    std::shared_ptr<const PictureReservation> reservation;
+};
+
+// Reads only the headers first, so that a file which is not a BMP, or whose
+// picture would not fit in the budget, is refused before the rest is read;
+// then only as much of the file as the headers say the picture takes.
+Loaded ReadBitmap(const QString &fileName)
+{
+    const PictureFile file(fileName);
+    const auto refuse = [&](const QString &reason) {
+        PrintFileError(file.Path(), reason);
+        throw EInvalidGraphic(InvalidBitmap());
+    };
+    const bmp::ExtentResult measured = bmp::measure(BytesOf(file.ReadStart(bmp::kHeadSize)),
+                                                    static_cast<std::uint64_t>(file.Size()));
+    if (!measured.ok)
+        refuse(QString::fromStdString(measured.error));
+    const bmp::Extent &extent = measured.extent;
+    if (extent.embedded == bmp::Embedded::None &&
+        qint64{extent.width} * extent.height * kBytesPerPixel > PictureBudget::Left())
+        refuse(PictureBudget::ExceededReason());
+
+    const QByteArray bytes = file.ReadStart(static_cast<qint64>(extent.bytes));
+    bmp::Result result = bmp::decode(BytesOf(bytes));
     if (!result.ok)
-        return std::nullopt;
-    *monochrome = result.image.monochrome;
+        refuse(QString::fromStdString(result.error));
+    Loaded loaded;
+    loaded.monochrome = result.image.monochrome;
     if (result.image.width == 0)
-        return QImage();
-    QImage image = result.image.embedded == bmp::Embedded::None ? WrapPixels(result.image)
-                                                                : DecodeEmbedded(result.image);
+        return loaded;
+    QString reason;
+    QImage image = result.image.embedded == bmp::Embedded::None
+                       ? WrapPixels(result.image)
+                       : DecodeEmbeddedStream(result.image, &reason);
     if (image.isNull())
-        return std::nullopt;
+        refuse(reason);
+    loaded.reservation = PictureBudget::Reserve(image.sizeInBytes());
+    if (!loaded.reservation)
+        refuse(PictureBudget::ExceededReason());
     ConvertToSRgb(image, result.image);
-    return image;
+    loaded.image = std::move(image);
+    return loaded;
 }
+
+} // namespace
 
 void TBitmap::LoadFromFile(const QString &fileName)
 {
-    const std::optional<QByteArray> bytes =
-        ReadPictureFile(fileName, static_cast<qint64>(bmp::kMaxFileSize));
-    bool monochrome = false;
-    std::optional<QImage> image;
-    if (bytes)
-        image = DecodeBitmap(*bytes, &monochrome);
-    if (!image)
-        throw EInvalidGraphic(kInvalidBitmap);
-    SetImage(std::move(*image), monochrome);
+    Loaded loaded = ReadBitmap(fileName);
+    SetImage(std::move(loaded.image), loaded.monochrome);
+    reservation_ = std::move(loaded.reservation);
 }
 
 void TBitmap::SetImage(QImage image, bool monochrome)
@@ -81,19 +115,20 @@ void TBitmap::SetImage(QImage image, bool monochrome)
         *this = TBitmap();
         return;
     }
-    image_ = image.convertToFormat(QImage::Format_ARGB32);
+    image_ = std::move(image).convertToFormat(QImage::Format_ARGB32);
     monochrome_ = monochrome;
     transparentColor_ = monochrome ? 0xFFFFFFFFu : image_.pixel(0, image_.height() - 1);
+    prepared_ = std::make_shared<Prepared>();
+    reservation_.reset();
+}
 
-    QImage prepared = image_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QRgb key = transparentColor_;
-    for (int y = 0; y < image_.height(); ++y) {
-        const auto *source = reinterpret_cast<const QRgb *>(image_.constScanLine(y));
-        auto *target = reinterpret_cast<QRgb *>(prepared.scanLine(y));
-        for (int x = 0; x < image_.width(); ++x) {
-            if (source[x] == key)
-                target[x] = 0;
-        }
-    }
-    transparentImage_ = prepared;
+QImage TBitmap::TransparentPart(QSize scaledSize, const QRect &part) const
+{
+    if (!prepared_)
+        return {};
+    Prepared &prepared = *prepared_;
+    if (prepared.image.isNull() || prepared.scaledSize != scaledSize || prepared.part != part)
+        prepared = {scaledSize, part,
+                    ::TransparentPart(image_, transparentColor_, scaledSize, part)};
+    return prepared.image;
 }

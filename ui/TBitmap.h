@@ -1,14 +1,19 @@
 // A picture decoded from a BMP file. Copies share their pixels.
 //
-// The transparent version used by transparent images is prepared when the
-// picture is loaded: every pixel of the transparent colour (the bottom-left
-// pixel's, or white for a 1-bit picture) is cleared, the rest premultiplied,
-// so drawing it is a plain blend.
+// A bitmap holds one full picture. The transparent version that transparent
+// images draw (every pixel of the transparent colour, the bottom-left pixel's
+// or white for a 1-bit picture, cleared) is prepared only for the part of the
+// picture that shows, at the size it shows at, the first time it is asked
+// for, and kept with the picture for its copies too.
 #pragma once
 
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <QString>
-#include <optional>
+#include <memory>
+
+class PictureReservation;
 
 class TBitmap
 {
@@ -16,8 +21,10 @@ public:
     TBitmap() = default;
 
     // Replaces the picture with the one in the file, or raises EFOpenError or
-    // EInvalidGraphic ("Bitmap image is not valid") and leaves it as it was. An
-    // empty picture (width or height 0) leaves the bitmap empty.
+    // EInvalidGraphic ("Bitmap image is not valid"), with the precise reason
+    // on standard error, and leaves it as it was. An empty picture (width or
+    // height 0) leaves the bitmap empty. The pictures of all bitmaps together
+    // stay within the picture budget (PictureBudget.h).
     void LoadFromFile(const QString &fileName);
     // Takes the picture of `source`, sharing its pixels.
     void Assign(const TBitmap &source) { *this = source; }
@@ -29,22 +36,28 @@ public:
     QRgb TransparentColor() const { return transparentColor_; }
     // The picture as decoded, ARGB in sRGB.
     const QImage &Image() const { return image_; }
-    // The picture with its transparent colour left out.
-    const QImage &TransparentImage() const { return transparentImage_; }
+    // The part `part` of the picture scaled to `scaledSize`, with the
+    // transparent colour left out and the rest premultiplied; null for an
+    // empty bitmap. Kept until another part or size is asked for.
+    QImage TransparentPart(QSize scaledSize, const QRect &part) const;
 
 private:
     friend struct TBitmapTesting;
 
-    // Installs an already decoded picture and prepares its transparent version.
+    struct Prepared
+    {
+        QSize scaledSize;
+        QRect part;
+        QImage image;
+    };
+
+    // Installs an already decoded picture.
     void SetImage(QImage image, bool monochrome);
 
     QImage image_;
-    QImage transparentImage_;
     QRgb transparentColor_ = 0;
     bool monochrome_ = false;
+    // Shared by the copies of one picture.
+    std::shared_ptr<Prepared> prepared_;
+    std::shared_ptr<const PictureReservation> reservation_;
 };
-
-// Decodes BMP bytes into an sRGB image, a null one for an empty picture
-// (width or height 0); nothing when they are not a valid bitmap. `monochrome`
-// tells whether the source had 1 bit per pixel.
-std::optional<QImage> DecodeBitmap(const QByteArray &bytes, bool *monochrome);

@@ -97,8 +97,16 @@ void TImage::Draw(QPainter &painter) const
     const TBitmap *bitmap = picture_->Bitmap();
     if (bitmap->Empty())
         return;
-    const QImage &image = transparent_ ? bitmap->TransparentImage() : bitmap->Image();
     const QRect target = DestinationRect();
+    if (transparent_) {
+        // Only the part inside the control is ever prepared.
+        const QRect part = target.intersected(rect()).translated(-target.topLeft());
+        if (!part.isEmpty())
+            painter.drawImage(target.topLeft() + part.topLeft(),
+                              bitmap->TransparentPart(target.size(), part));
+        return;
+    }
+    const QImage &image = bitmap->Image();
     if (target.size() == image.size())
         painter.drawImage(target.topLeft(), image);
     else
@@ -117,9 +125,9 @@ QImage TImage::Composed() const
 void TImage::Present()
 {
     const TBitmap *bitmap = picture_->Bitmap();
-    const qint64 key =
-        bitmap->Empty() ? 0
-                        : (transparent_ ? bitmap->TransparentImage() : bitmap->Image()).cacheKey();
+    // Any change of the options clears the presenter, so the picture alone
+    // tells what is shown.
+    const qint64 key = bitmap->Empty() ? 0 : bitmap->Image().cacheKey();
     presenter_->Show(key, [this] { return Composed(); });
 }
 

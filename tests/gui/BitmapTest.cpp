@@ -157,7 +157,7 @@ TEST(BitmapTransparency, LeavesOutTheBottomLeftColourEverywhere)
     TBitmap bitmap;
     TBitmapTesting::SetImage(bitmap, image, false);
     EXPECT_EQ(bitmap.TransparentColor(), 0xFFFF0000u);
-    const QImage &shown = bitmap.TransparentImage();
+    const QImage shown = bitmap.TransparentPart(image.size(), image.rect());
     EXPECT_EQ(qAlpha(shown.pixel(0, 2)), 0);
     EXPECT_EQ(qAlpha(shown.pixel(1, 1)), 0);
     EXPECT_EQ(shown.pixel(2, 0), 0xFFFE0000u);
@@ -172,8 +172,9 @@ TEST(BitmapTransparency, IsWhiteForAOneBitPicture)
     TBitmap bitmap;
     TBitmapTesting::SetImage(bitmap, image, true);
     EXPECT_EQ(bitmap.TransparentColor(), 0xFFFFFFFFu);
-    EXPECT_EQ(bitmap.TransparentImage().pixel(0, 0), 0xFF000000u);
-    EXPECT_EQ(qAlpha(bitmap.TransparentImage().pixel(1, 0)), 0);
+    const QImage shown = bitmap.TransparentPart(image.size(), image.rect());
+    EXPECT_EQ(shown.pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(qAlpha(shown.pixel(1, 0)), 0);
 }
 
 TEST(BitmapCopies, SharePixels)
@@ -183,5 +184,8 @@ TEST(BitmapCopies, SharePixels)
     TBitmap copy;
     copy.Assign(frame);
     EXPECT_EQ(copy.Image().constBits(), frame.Image().constBits());
-    EXPECT_EQ(copy.TransparentImage().constBits(), frame.TransparentImage().constBits());
+    const QSize size(4, 4);
+    const QRect part(0, 0, 4, 4);
+    EXPECT_EQ(copy.TransparentPart(size, part).constBits(),
+              frame.TransparentPart(size, part).constBits());
 }
