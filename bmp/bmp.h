@@ -49,7 +49,9 @@ struct Image
     std::uint32_t height = 0;
     // width * height pixels, row after row from the top; rows are width pixels apart.
     // Pixels the file leaves unset (skipped by RLE codes, or past the end of
-    // pixel data that stops early) are transparent, 0x00000000.
+    // pixel data that stops early) are transparent, 0x00000000. A picture
+    // with an alpha mask whose alpha is 0 in every pixel is opaque: encoders
+    // write such files, meaning no alpha at all.
     std::unique_ptr<std::uint32_t[]> pixels;
     // The source had 1 bit per pixel (never set for an embedded stream).
     bool monochrome = false;

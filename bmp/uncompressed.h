@@ -8,7 +8,9 @@
 
 namespace bmp {
 
-// Pixels the data does not reach (it ends early) are transparent.
+// Pixels the data does not reach (it ends early) are transparent. When the
+// pixels have an alpha channel but every pixel the data gives has alpha 0,
+// those pixels are made opaque.
 void decodeUncompressed(std::span<const std::uint8_t> data, std::uint32_t bitCount, RowFunction row,
                         const RowContext &context, const Canvas &canvas);
 

@@ -128,6 +128,23 @@ std::vector<DecodeCase> layoutCases()
               {T, T, T, 0xFF040404, 0xFF050505, 0xFF060606, 0xFF070707, 0xFF080808, 0xFF090909}));
     cases.push_back(plain("truncated_no_pixel_data", cut(rgb3x3(), 0), std::vector(9, T)));
     {
+        // Alpha 0 in every pixel the data gives: those are opaque, the rest clear.
+        BmpFile file;
+        file.info = {.size = 108,
+                     .width = 2,
+                     .height = 2,
+                     .bitCount = 32,
+                     .compression = kBitfields,
+                     .redMask = 0x00FF0000,
+                     .greenMask = 0x0000FF00,
+                     .blueMask = 0x000000FF,
+                     .alphaMask = 0xFF000000};
+        file.pixels = packImage(32, 2, {0x00010203, 0x00040506, 0x00070809, 0x000A0B0C});
+        cases.push_back(plain("truncated_alpha_all_0", cut(file, 8 + 4),
+                              {0xFF010203, T, 0xFF070809, 0xFF0A0B0C}, 2, 2));
+    }
+
+    {
         BmpFile file = rgb3x3();
         file.pixelOffset = 4096; // beyond the end of the file
         cases.push_back(plain("offset_beyond_end_of_file", file, std::vector(9, T)));
