@@ -3,7 +3,8 @@
 //   object Form1: TForm1
 //     Caption = 'A window'      strings in single quotes, '' for a quote
 //     Left = 561                integers, optionally negative
-//     Color = clBtnFace         identifiers: enum values, True/False, handlers
+//     Color = clBtnFace         identifiers: enum values, True/False, handlers,
+//                               components
 //     Font.Style = []           sets of identifiers
 //     object Im1: TImage        nested components, in creation order
 //       ...

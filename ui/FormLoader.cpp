@@ -2,6 +2,7 @@
 
 #include "ui/TNotifyEvent.h"
 
+#include <QHash>
 #include <QMetaProperty>
 #include <QWidget>
 
@@ -22,6 +23,14 @@ QString ValueText(const FormValue &value)
     return {};
 }
 
+// A property naming a component, assigned once all components exist.
+struct Reference
+{
+    QObject *target;
+    QMetaProperty meta;
+    FormProperty property;
+};
+
 class Loader
 {
 public:
@@ -38,6 +47,10 @@ public:
         AssignAll(form_, description);
         for (const FormObject &child : description.children)
             LoadComponent(child);
+        // A component may name one written after it: references are resolved
+        // once every component exists.
+        for (const Reference &reference : references_)
+            Resolve(reference);
     }
 
 private:
@@ -54,6 +67,7 @@ private:
             RaiseFormError(description.line,
                            QStringLiteral("Class %1 cannot be created").arg(description.className));
         component->setObjectName(description.name);
+        components_.insert(description.name, component);
         BindField(description, component);
         AssignAll(component, description);
         if (!description.children.isEmpty())
@@ -70,14 +84,22 @@ private:
         if (index < 0)
             return;
         const QMetaProperty field = formClass->property(index);
-        const QMetaObject *fieldClass = field.metaType().metaObject();
-        if (!(field.metaType().flags() & QMetaType::PointerToQObject) || fieldClass == nullptr ||
-            !component->metaObject()->inherits(fieldClass))
+        const QMetaObject *fieldClass = ReferencedClass(field);
+        if (fieldClass == nullptr || !component->metaObject()->inherits(fieldClass))
             RaiseFormError(description.line, QStringLiteral("Field %1.%2 is not of class %3")
                                                  .arg(QLatin1String(formClass->className()),
                                                       description.name, description.className));
         // Components derive from QObject first, so the pointer needs no adjusting.
         Write(form_, field, &component);
+    }
+
+    // The class a property of pointer type refers to, or null for a property
+    // of any other type.
+    static const QMetaObject *ReferencedClass(const QMetaProperty &meta)
+    {
+        if (!(meta.metaType().flags() & QMetaType::PointerToQObject))
+            return nullptr;
+        return meta.metaType().metaObject();
     }
 
     void AssignAll(QObject *target, const FormObject &description)
@@ -97,8 +119,31 @@ private:
             RaiseFormError(property.line,
                            QStringLiteral("Property %1 does not exist").arg(property.name));
         const QMetaProperty meta = targetClass->property(index);
+        if (ReferencedClass(meta) != nullptr) {
+            if (property.value.kind != FormValue::Kind::Identifier)
+                RaiseInvalidValue(property);
+            references_.append({target, meta, property});
+            return;
+        }
         QVariant value = Convert(meta, property);
         Write(target, meta, value.data());
+    }
+
+    // A property naming a component of the form, which must be of the
+    // property's class.
+    void Resolve(const Reference &reference)
+    {
+        const FormProperty &property = reference.property;
+        QObject *component = components_.value(property.value.text);
+        if (component == nullptr)
+            RaiseFormError(property.line, QStringLiteral("Component %1 of %2 not found")
+                                              .arg(property.value.text, property.name));
+        const QMetaObject *wanted = ReferencedClass(reference.meta);
+        if (!component->metaObject()->inherits(wanted))
+            RaiseFormError(property.line, QStringLiteral("Component %1 of %2 is not of class %3")
+                                              .arg(property.value.text, property.name,
+                                                   QLatin1String(wanted->className())));
+        Write(reference.target, reference.meta, &component);
     }
 
     QObject *SubObject(QObject *target, const QString &name, const FormProperty &property)
@@ -208,6 +253,10 @@ private:
 
     QObject *form_;
     QWidget *clientArea_;
+    // The form's components by name, as created so far.
+    QHash<QString, QObject *> components_;
+    // The properties naming components, in the order written.
+    QList<Reference> references_;
 };
 
 } // namespace

@@ -11,8 +11,10 @@ struct QMetaObject;
 // Builds `form` from its description: creates the components, visual ones on
 // `clientArea`, binds them to the form's fields of the same names and assigns
 // every property in the order written, handlers found among the form's
-// methods. Raises EReadError naming an unknown class, property, value or
-// handler.
+// methods. A property of a pointer type names a component of the form, one
+// written before or after; these are assigned, in the order written, once all
+// components exist. Raises EReadError naming an unknown class, property,
+// value, handler or component, or a component of the wrong class.
 void LoadForm(QObject *form, QWidget *clientArea, const FormObject &description);
 
 // The component class of that name, or null.

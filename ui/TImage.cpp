@@ -50,6 +50,11 @@ void TImage::SetAutoSize(bool value)
     PictureChanged();
 }
 
+void TImage::SetAnimation(TTimer *value)
+{
+    animation_ = value;
+}
+
 void TImage::PictureChanged()
 {
     const TBitmap *bitmap = picture_->Bitmap();

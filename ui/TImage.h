@@ -12,7 +12,9 @@
 
 #include "ui/TControl.h"
 #include "ui/TPicture.h"
+#include "ui/TTimer.h"
 
+#include <QPointer>
 #include <memory>
 
 class X11Presenter;
@@ -25,6 +27,7 @@ class TImage : public TGraphicControl
     Q_PROPERTY(bool Center READ Center WRITE SetCenter)
     Q_PROPERTY(bool Proportional READ Proportional WRITE SetProportional)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(TTimer *Animation READ Animation WRITE SetAnimation)
 
 public:
     Q_INVOKABLE explicit TImage(QObject *owner);
@@ -42,6 +45,10 @@ public:
     void SetProportional(bool value);
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool value);
+    // The timer whose ticks bring the image's frames, or null for a still
+    // picture.
+    TTimer *Animation() const { return animation_; }
+    void SetAnimation(TTimer *value);
 
     QPaintEngine *paintEngine() const override;
 
@@ -70,4 +77,5 @@ private:
     bool center_ = false;
     bool proportional_ = false;
     bool autoSize_ = false;
+    QPointer<TTimer> animation_;
 };

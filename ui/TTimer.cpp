@@ -54,6 +54,7 @@ void TTimer::SetEnabled(bool value)
         return;
     enabled_ = value;
     Accessibility::TimerSwitched(this);
+    emit EnabledChanged();
     UpdateTimer();
 }
 

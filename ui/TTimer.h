@@ -7,7 +7,8 @@
 // box come as a single tick; a disabled or zero-interval timer is disarmed
 // and costs no wake-ups.
 // Every write of a new Interval or Enabled re-arms it, so the next tick comes
-// one full interval after the write.
+// one full interval after the write. EnabledChanged tells of every switch of
+// Enabled, never of a tick.
 #pragma once
 
 #include "ui/TNotifyEvent.h"
@@ -21,7 +22,7 @@ class TTimer : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(quint32 Interval READ Interval WRITE SetInterval)
-    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled NOTIFY EnabledChanged)
     Q_PROPERTY(TNotifyEvent OnTimer READ OnTimer WRITE SetOnTimer)
 
 public:
@@ -36,6 +37,9 @@ public:
     void SetEnabled(bool value);
     TNotifyEvent OnTimer() const { return onTimer_; }
     void SetOnTimer(const TNotifyEvent &value);
+
+signals:
+    void EnabledChanged();
 
 private:
     friend struct TTimerTesting;

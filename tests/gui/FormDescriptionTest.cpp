@@ -6,6 +6,7 @@
 #include "ui/TButton.h"
 #include "ui/TFont.h"
 #include "ui/TForm.h"
+#include "ui/TImage.h"
 #include "ui/TLabel.h"
 #include "ui/TTimer.h"
 
@@ -99,6 +100,33 @@ TEST(FormDescription, BuildsComponentsBindsFieldsAndHandlersByName)
     EXPECT_FALSE(timer->Enabled());
 }
 
+TEST(FormDescription, ReferencesComponentsWrittenBeforeOrAfter)
+{
+    const struct
+    {
+        const char *text;
+        const char *timer;
+    } cases[] = {
+        {"object F: TTestForm\n  object Img: TImage\n    Animation = Later\n  end\n"
+         "  object Later: TTimer\n  end\nend",
+         "Later"},
+        {"object F: TTestForm\n  object Earlier: TTimer\n  end\n"
+         "  object Img: TImage\n    Animation = Earlier\n  end\nend",
+         "Earlier"},
+        {"object F: TTestForm\n  object A: TTimer\n  end\n  object Img: TImage\n"
+         "    Animation = A\n    Animation = B\n  end\n  object B: TTimer\n  end\nend",
+         "B"},
+    };
+    for (const auto &c : cases) {
+        const auto form = Load(QString::fromUtf8(c.text));
+        const auto *image = form->findChild<TImage *>(QStringLiteral("Img"));
+        ASSERT_NE(image, nullptr) << c.text;
+        ASSERT_NE(image->Animation(), nullptr) << c.text;
+        EXPECT_EQ(image->Animation(), form->findChild<TTimer *>(QString::fromUtf8(c.timer)))
+            << c.text;
+    }
+}
+
 TEST(FormDescription, NamesWhatItDoesNotKnow)
 {
     const struct
@@ -134,6 +162,18 @@ TEST(FormDescription, NamesWhatItDoesNotKnow)
          "Invalid property value -1 for Interval"},
         {"object F: TTestForm\n  object Lbl: TButton\n  end\nend",
          "Field TTestForm.Lbl is not of class TButton"},
+        {"object F: TTestForm\n  object I: TImage\n    Animation = Missing\n  end\nend",
+         "line 3: Component Missing of Animation not found"},
+        {"object F: TTestForm\n  object I: TImage\n    Animation = F\n  end\nend",
+         "line 3: Component F of Animation not found"},
+        {"object F: TTestForm\n  object I: TImage\n    Animation = Lbl\n  end\n"
+         "  object Lbl: TLabel\n  end\nend",
+         "line 3: Component Lbl of Animation is not of class TTimer"},
+        {"object F: TTestForm\n  object I: TImage\n    Animation = 'T'\n  end\n"
+         "  object T: TTimer\n  end\nend",
+         "line 3: Invalid property value 'T' for Animation"},
+        {"object F: TTestForm\n  object I: TImage\n    Animation = 1\n  end\nend",
+         "line 3: Invalid property value 1 for Animation"},
         {"object F: TOtherForm\nend", "the description is of class TOtherForm, not TTestForm"},
         {"object F: TTestForm\n  Caption = 'open\nend", "line 2: unterminated string"},
         {"object F: TTestForm\n  Left 5\nend", "line 2: expected \"Name = value\""},

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -63,6 +64,24 @@ TEST_F(TimerFixture, TicksOncePerInterval)
 {
     Connect(5);
     ASSERT_TRUE(WaitFor([&] { return counter.ticks >= 5; }));
+}
+
+TEST_F(TimerFixture, TellsOfEverySwitchOfEnabledButNotOfTicksOrNewIntervals)
+{
+    QSignalSpy switched(&timer, &TTimer::EnabledChanged);
+    Connect(5);
+    ASSERT_TRUE(WaitFor([&] { return counter.ticks >= 3; }));
+    timer.SetInterval(10);
+    EXPECT_EQ(switched.count(), 0);
+    const struct
+    {
+        bool enabled;
+        int switches;
+    } writes[] = {{false, 1}, {false, 1}, {true, 2}, {true, 2}, {false, 3}};
+    for (const auto &write : writes) {
+        timer.SetEnabled(write.enabled);
+        EXPECT_EQ(switched.count(), write.switches) << "Enabled = " << write.enabled;
+    }
 }
 
 TEST_F(TimerFixture, IntervalsBeyondTheSignedRangeArm)
