@@ -1,12 +1,10 @@
 #include "ui/Accessibility.h"
 
-#include "ui/AccessibleInfo.h"
 #include "ui/AccessibleWidgets.h"
 #include "ui/TButton.h"
 #include "ui/TForm.h"
 #include "ui/TImage.h"
 #include "ui/TLabel.h"
-#include "ui/TTimer.h"
 
 #include <QPushButton>
 
@@ -36,23 +34,6 @@ void Install()
     if (!installed)
         QAccessible::installFactory(InterfaceFor);
     installed = true;
-}
-
-void TimerSwitched(const TTimer *timer)
-{
-    if (!QAccessible::isActive() || timer->parent() == nullptr)
-        return;
-    for (TImage *image : timer->parent()->findChildren<TImage *>()) {
-        const AccessibleInfo *info = FindAccessibleInfo(image);
-        if (info == nullptr || info->animationTimer != timer->objectName())
-            continue;
-        QAccessible::State changed;
-        changed.animated = true;
-        QAccessibleStateChangeEvent stateChange(image, changed);
-        QAccessible::updateAccessibility(&stateChange);
-        QAccessibleEvent descriptionChange(image, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&descriptionChange);
-    }
 }
 
 } // namespace Accessibility

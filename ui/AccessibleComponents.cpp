@@ -1,26 +1,9 @@
-#include "ui/AccessibleInfo.h"
 #include "ui/AccessibleWidgets.h"
+#include "ui/TButton.h"
 #include "ui/TImage.h"
 #include "ui/TLabel.h"
-#include "ui/TTimer.h"
 
 #include <QPushButton>
-
-namespace {
-
-QString InfoName(const QObject *component)
-{
-    const AccessibleInfo *info = FindAccessibleInfo(component);
-    return info != nullptr ? info->name : QString();
-}
-
-QString InfoDescription(const QObject *component)
-{
-    const AccessibleInfo *info = FindAccessibleInfo(component);
-    return info != nullptr ? info->description : QString();
-}
-
-} // namespace
 
 AccessibleComponent::AccessibleComponent(QWidget *widget, QAccessible::Role role)
     : QAccessibleWidget(widget, role)
@@ -42,15 +25,16 @@ QPushButton *AccessibleButton::Button() const
 
 QString AccessibleButton::text(QAccessible::Text kind) const
 {
-    // The information is the button component's, the push button's parent.
-    const QObject *component = widget()->parent();
+    // The accessible texts are the button component's, the push button's
+    // parent.
+    const auto *component = static_cast<const TButton *>(widget()->parent());
     switch (kind) {
     case QAccessible::Name: {
-        const QString name = InfoName(component);
-        return name.isEmpty() ? Button()->text() : name;
+        const QString name = component->accessibleName();
+        return name.isEmpty() ? component->Caption() : name;
     }
     case QAccessible::Description:
-        return InfoDescription(component);
+        return component->accessibleDescription();
     default:
         return AccessibleComponent::text(kind);
     }
@@ -82,44 +66,36 @@ AccessibleLabel::AccessibleLabel(TLabel *label)
 
 QString AccessibleLabel::text(QAccessible::Text kind) const
 {
-    if (kind == QAccessible::Name)
+    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
         return static_cast<const TLabel *>(widget())->Caption();
     return AccessibleComponent::text(kind);
 }
 
-AccessibleImage::AccessibleImage(TImage *image)
-    : AccessibleComponent(image, Playing(image).has_value() ? QAccessible::Animation
-                                                            : QAccessible::Graphic)
+AccessibleImage::AccessibleImage(TImage *image) : AccessibleComponent(image, QAccessible::Graphic)
 {}
 
-std::optional<bool> AccessibleImage::Playing(const QWidget *image)
+const TImage *AccessibleImage::Image() const
 {
-    const AccessibleInfo *info = FindAccessibleInfo(image);
-    if (info == nullptr || info->animationTimer.isEmpty())
-        return std::nullopt;
-    const TTimer *timer = image->window()->findChild<TTimer *>(info->animationTimer);
-    return timer != nullptr && timer->Enabled();
+    return static_cast<const TImage *>(widget());
+}
+
+QAccessible::Role AccessibleImage::role() const
+{
+    return Image()->Animation() != nullptr ? QAccessible::Animation : QAccessible::Graphic;
 }
 
 QString AccessibleImage::text(QAccessible::Text kind) const
 {
-    switch (kind) {
-    case QAccessible::Name:
-        return InfoName(widget());
-    case QAccessible::Description: {
-        const std::optional<bool> playing = Playing(widget());
-        if (!playing)
-            return InfoDescription(widget());
-        return *playing ? QStringLiteral("Playing") : QStringLiteral("Paused");
-    }
-    default:
+    const TTimer *animation = Image()->Animation();
+    if (kind != QAccessible::Description || animation == nullptr)
         return AccessibleComponent::text(kind);
-    }
+    return animation->Enabled() ? QStringLiteral("Playing") : QStringLiteral("Paused");
 }
 
 QAccessible::State AccessibleImage::state() const
 {
     QAccessible::State state = AccessibleComponent::state();
-    state.animated = Playing(widget()).value_or(false);
+    const TTimer *animation = Image()->Animation();
+    state.animated = animation != nullptr && animation->Enabled();
     return state;
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QAccessibleWidget>
-#include <optional>
 
 class QPushButton;
 class TForm;
@@ -38,7 +37,8 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 };
 
-// A button's push button, named by what it does rather than by its caption.
+// A button's push button, named and described by the button's accessible
+// name and description, by its caption when it has no name.
 class AccessibleButton : public AccessibleComponent
 {
 public:
@@ -53,7 +53,7 @@ private:
     QPushButton *Button() const;
 };
 
-// A label: static text named by its caption.
+// A label: static text named by its caption unless given another name.
 class AccessibleLabel : public AccessibleComponent
 {
 public:
@@ -62,15 +62,17 @@ public:
     QString text(QAccessible::Text kind) const override;
 };
 
-// An image: an animation while a timer drives it, saying whether it plays.
+// An image: an animation while a timer drives it, described by whether it
+// plays; a graphic otherwise.
 class AccessibleImage : public AccessibleComponent
 {
 public:
     explicit AccessibleImage(TImage *image);
 
+    QAccessible::Role role() const override;
     QString text(QAccessible::Text kind) const override;
     QAccessible::State state() const override;
 
-    // Whether the timer driving the animation runs; null without one.
-    static std::optional<bool> Playing(const QWidget *image);
+private:
+    const TImage *Image() const;
 };

@@ -1,5 +1,7 @@
 // Base of the visual components: a child widget of a form's client area,
-// placed by Left/Top/Width/Height in client pixels.
+// placed by Left/Top/Width/Height in client pixels. AccessibleName and
+// AccessibleDescription tell assistive technology what the control is for
+// when its look does not, as with a button showing an arrow.
 #pragma once
 
 #include "ui/TObject.h"
@@ -13,6 +15,9 @@ class TControl : public QWidget
     Q_PROPERTY(int Top READ Top WRITE SetTop)
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
     Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(QString AccessibleName READ accessibleName WRITE setAccessibleName)
+    Q_PROPERTY(
+        QString AccessibleDescription READ accessibleDescription WRITE setAccessibleDescription)
 
 public:
     explicit TControl(QObject *owner);

@@ -2,6 +2,7 @@
 
 #include "ui/X11Presenter.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -52,7 +53,22 @@ void TImage::SetAutoSize(bool value)
 
 void TImage::SetAnimation(TTimer *value)
 {
+    if (animation_)
+        disconnect(animation_, &TTimer::EnabledChanged, this, &TImage::AnimationSwitched);
     animation_ = value;
+    if (animation_)
+        connect(animation_, &TTimer::EnabledChanged, this, &TImage::AnimationSwitched);
+}
+
+// Only a start or a stop is announced: the ticks in between say nothing.
+void TImage::AnimationSwitched()
+{
+    QAccessible::State changed;
+    changed.animated = true;
+    QAccessibleStateChangeEvent stateChange(this, changed);
+    QAccessible::updateAccessibility(&stateChange);
+    QAccessibleEvent descriptionChange(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&descriptionChange);
 }
 
 void TImage::PictureChanged()

@@ -46,7 +46,8 @@ public:
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool value);
     // The timer whose ticks bring the image's frames, or null for a still
-    // picture.
+    // picture. Assistive technology is told the animation plays while that
+    // timer is enabled, and told when it starts or stops.
     TTimer *Animation() const { return animation_; }
     void SetAnimation(TTimer *value);
 
@@ -59,6 +60,7 @@ protected:
 
 private:
     void PictureChanged();
+    void AnimationSwitched();
     QRect DestinationRect() const;
     void Redraw();
     void OptionChanged();

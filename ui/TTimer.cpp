@@ -1,6 +1,5 @@
 #include "ui/TTimer.h"
 
-#include "ui/Accessibility.h"
 #include "ui/Exceptions.h"
 
 #include <QSocketNotifier>
@@ -53,7 +52,6 @@ void TTimer::SetEnabled(bool value)
     if (value == enabled_)
         return;
     enabled_ = value;
-    Accessibility::TimerSwitched(this);
     emit EnabledChanged();
     UpdateTimer();
 }

@@ -185,6 +185,32 @@ TEST_F(AccessibilityTest, PausingAndResumingChangeTheAnimationsStateAndDescripti
         << "a new interval neither starts nor stops it";
 }
 
+TEST_F(AccessibilityTest, AnImageNoTimerAnimatesIsAGraphicWithItsOwnDescription)
+{
+    Build();
+    Form1->Im1->SetAnimation(nullptr);
+    Form1->Im1->setAccessibleDescription(QStringLiteral("The first frame"));
+    QAccessibleInterface *image = Interface(Form1->Im1);
+    EXPECT_EQ(image->role(), QAccessible::Graphic);
+    EXPECT_EQ(image->text(QAccessible::Name), QStringLiteral("Animation"));
+    EXPECT_EQ(image->text(QAccessible::Description), QStringLiteral("The first frame"));
+    EXPECT_FALSE(image->state().animated);
+
+    events.clear();
+    Form1->FormClick(Form1);
+    ASSERT_FALSE(Form1->T1->Enabled());
+    EXPECT_TRUE(EventsFor(Form1->Im1, QAccessible::StateChanged).empty())
+        << "the timer it no longer shows is not announced";
+}
+
+TEST_F(AccessibilityTest, ALabelGivenAnAccessibleNameIsReadByIt)
+{
+    Build();
+    Form1->Label1->setAccessibleName(QStringLiteral("Interval in milliseconds"));
+    EXPECT_EQ(Text(Form1->Label1, QAccessible::Name), QStringLiteral("Interval in milliseconds"));
+    EXPECT_EQ(Form1->Label1->Caption(), QStringLiteral("Interval:")) << "the visible text stays";
+}
+
 TEST_F(AccessibilityTest, TicksSendNoEvents)
 {
     Build();

@@ -63,6 +63,8 @@ object TestForm: TTestForm
   object Btn: TButton
     Caption = '>'
     OnClick = BtnClick
+    AccessibleName = 'Next'
+    AccessibleDescription = 'Goes on'
   end
   object Unnamed: TTimer
     Interval = 4294967295
@@ -92,6 +94,8 @@ TEST(FormDescription, BuildsComponentsBindsFieldsAndHandlersByName)
     ASSERT_NE(form->Btn, nullptr);
     form->Btn->Click();
     EXPECT_EQ(form->clicks, 1);
+    EXPECT_EQ(form->Btn->accessibleName(), QStringLiteral("Next"));
+    EXPECT_EQ(form->Btn->accessibleDescription(), QStringLiteral("Goes on"));
 
     auto *timer = form->findChild<TTimer *>(QStringLiteral("Unnamed"));
     ASSERT_NE(timer, nullptr);
