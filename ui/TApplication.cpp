@@ -67,11 +67,11 @@ void TApplication::Initialize()
         // Qt holds on to the arguments as long as the process lives.
         auto *commandLine = new CommandLine;
         FollowCommandLine(commandLine->arguments, QStringLiteral(ANIM_VERSION));
-        // The form scales itself to the screen's pixel density; Qt must not
-        // scale it a second time.
+        // The form scales itself to the screen's logical pixel density
+        // (Xft.dpi); Qt must not derive a second factor from it. The user's
+        // own factors (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS) still scale
+        // the whole window, as they scale every Qt program.
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-        qunsetenv("QT_SCALE_FACTOR");
-        qunsetenv("QT_SCREEN_SCALE_FACTORS");
         // Reading the font configuration takes a good part of the start-up:
         // done on a thread of its own (once the environment is settled), it
         // overlaps Qt's connecting to the display, and Qt's own FcInit later

@@ -3,6 +3,7 @@
 #include "ui/Exceptions.h"
 #include "ui/FormDescription.h"
 #include "ui/FormLoader.h"
+#include "ui/ScreenDensity.h"
 #include "ui/TControl.h"
 #include "ui/TFont.h"
 #include "ui/TFormClient.h"
@@ -100,7 +101,7 @@ void TForm::Loaded()
 
     if (scaled_) {
         const QScreen *screen = QGuiApplication::primaryScreen();
-        ScaleForScreen(screen ? qRound(screen->logicalDotsPerInch()) : pixelsPerInch_);
+        ScaleForScreen(screen ? LogicalPixelsPerInch(*screen) : pixelsPerInch_);
     }
 }
 

@@ -6,11 +6,35 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+
+// Server-side pixmaps hold whole device pixels; at a fractional scale factor
+// the control's edges fall inside pixels, which only Qt's painting blends
+// with its neighbours.
+bool IsWholeNumber(qreal ratio)
+{
+    return ratio == std::floor(ratio);
+}
+
+// ANIM_X11_PIXMAPS=0 asks for painting through Qt, for X servers on which
+// server-side pixmaps misbehave; it shows the same pixels.
+bool PixmapsWanted()
+{
+    bool set = false;
+    const int value = qEnvironmentVariableIntValue("ANIM_X11_PIXMAPS", &set);
+    return !set || value != 0;
+}
+
+} // namespace
 
 TImage::TImage(QObject *owner) : TGraphicControl(owner), picture_(new TPicture(this))
 {
     connect(picture_, &TPicture::Changed, this, &TImage::PictureChanged);
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && PixmapsWanted() &&
+        IsWholeNumber(screen()->devicePixelRatio())) {
         direct_ = true;
         setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_PaintOnScreen);
@@ -136,7 +160,11 @@ void TImage::Draw(QPainter &painter) const
 
 QImage TImage::Composed() const
 {
-    QImage canvas(size(), QImage::Format_RGB32);
+    // In device pixels: each picture pixel becomes a square of them, as
+    // Qt's painting draws it at this ratio.
+    const qreal ratio = devicePixelRatioF();
+    QImage canvas(size() * ratio, QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(ratio);
     canvas.fill(parentWidget()->palette().color(QPalette::Window));
     QPainter painter(&canvas);
     Draw(painter);
@@ -145,6 +173,15 @@ QImage TImage::Composed() const
 
 void TImage::Present()
 {
+    const qreal ratio = devicePixelRatioF();
+    if (!IsWholeNumber(ratio)) {
+        PaintThroughQt();
+        return;
+    }
+    // Moved to a screen of another scale factor: the pictures are redrawn.
+    if (ratio != presentedRatio_)
+        presenter_->Clear();
+    presentedRatio_ = ratio;
     const TBitmap *bitmap = picture_->Bitmap();
     // Any change of the options clears the presenter, so the picture alone
     // tells what is shown.
@@ -161,14 +198,20 @@ void TImage::paintEvent(QPaintEvent *)
             Present();
             return;
         }
-        // A display this cannot serve: paint through Qt after all.
-        direct_ = false;
-        setAttribute(Qt::WA_PaintOnScreen, false);
-        update();
+        // A display this cannot serve.
+        PaintThroughQt();
         return;
     }
     QPainter painter(this);
     Draw(painter);
+}
+
+void TImage::PaintThroughQt()
+{
+    presenter_.reset();
+    direct_ = false;
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    update();
 }
 
 void TImage::resizeEvent(QResizeEvent *event)

@@ -7,7 +7,9 @@
 // On X11 the control is a native child window that shows server-side copies
 // of the pictures composed over the background, each made on its first
 // showing: a new frame then costs one copy request and no pixel transfer. As
-// a native window it covers any sibling control laid over it.
+// a native window it covers any sibling control laid over it. At a scale
+// factor other than a whole number, or with ANIM_X11_PIXMAPS=0, it paints
+// through Qt instead, with the same pixels.
 #pragma once
 
 #include "ui/TControl.h"
@@ -67,11 +69,16 @@ private:
     void Draw(QPainter &painter) const;
     QImage Composed() const;
     void Present();
+    // Gives up the server-side pixmaps for good: from now on the control
+    // paints through Qt's backing store.
+    void PaintThroughQt();
 
     // On X11 the image is a native window showing server-side copies of its
     // pictures; elsewhere it paints through Qt's backing store.
     bool direct_ = false;
     std::unique_ptr<X11Presenter> presenter_;
+    // The device pixel ratio the presenter's pictures were drawn at.
+    qreal presentedRatio_ = 0;
 
     TPicture *picture_;
     bool transparent_ = false;

@@ -127,6 +127,34 @@ std::string XDisplay::wmClass(WindowId window)
     return raw.substr(0, split) + "/" + std::string(raw.c_str() + split + 1);
 }
 
+std::vector<Rect> XDisplay::descendantRects(WindowId window)
+{
+    std::vector<Rect> rects;
+    std::vector<WindowId> pending{window};
+    while (!pending.empty()) {
+        const WindowId parentWindow = pending.back();
+        pending.pop_back();
+        Window root = 0, parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, parentWindow, &root, &parent, &children, &count))
+            continue;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            Window child = 0;
+            int x = 0, y = 0;
+            if (XGetWindowAttributes(display_, children[i], &attributes) &&
+                attributes.map_state == IsViewable &&
+                XTranslateCoordinates(display_, children[i], window, 0, 0, &x, &y, &child))
+                rects.push_back({x, y, attributes.width, attributes.height});
+            pending.push_back(children[i]);
+        }
+        if (children)
+            XFree(children);
+    }
+    return rects;
+}
+
 std::optional<Rect> XDisplay::clientRect(WindowId window)
 {
     XWindowAttributes attributes;

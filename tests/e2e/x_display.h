@@ -38,6 +38,8 @@ public:
     std::string netWmName(WindowId window); // _NET_WM_NAME, UTF-8
     std::string wmName(WindowId window);    // WM_NAME
     std::string wmClass(WindowId window);   // "instance/class"
+    // The mapped windows inside `window`, at any depth, in its coordinates.
+    std::vector<Rect> descendantRects(WindowId window);
     // The client area in root coordinates.
     std::optional<Rect> clientRect(WindowId window);
     std::optional<FrameExtents> frameExtents(WindowId window);
