@@ -58,6 +58,12 @@ TEST_F(Wayland, OpensItsWindowWithCaptionSizeAndLayout)
         ADD_FAILURE() << fault;
 }
 
+TEST_F(Wayland, NamesItsMenuEntryAsItsAppId)
+{
+    start();
+    EXPECT_EQ(waitForWindow().appId, ANIM_APP_ID);
+}
+
 TEST_F(Wayland, ShowsTheEightFramesInTurn)
 {
     startPlaying();

@@ -16,6 +16,7 @@
  *                     rows from the top, of that global rectangle
  *
  * When the test closes its end, weston exits. */
+#include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <libweston-desktop/libweston-desktop.h>
@@ -50,9 +51,10 @@ void notify_pointer_frame(struct weston_seat *seat);
 #define SEAT_NAME "driver"
 /* Longer than any command line. */
 #define COMMAND_CAPACITY 256
-/* Longer than any reply line: titles are cut to TITLE_LIMIT bytes. */
+/* Longer than any reply line: titles and app ids are cut to their limits. */
 #define REPLY_CAPACITY 1024
 #define TITLE_LIMIT 512
+#define APP_ID_LIMIT 128
 /* Bytes of a pixel as grabbed (PIXMAN_a8r8g8b8). */
 #define PIXEL_SIZE 4
 
@@ -118,6 +120,18 @@ static void title_of(struct weston_surface *surface, char title[TITLE_LIMIT + 1]
             *c = ' ';
 }
 
+/* The window's app id as one word ("-" for none), cut to its limit. */
+static void app_id_of(struct weston_surface *surface, char app_id[APP_ID_LIMIT + 1])
+{
+    const char *text = NULL;
+    if (weston_surface_is_desktop_surface(surface))
+        text = weston_desktop_surface_get_app_id(weston_surface_get_desktop_surface(surface));
+    snprintf(app_id, APP_ID_LIMIT + 1, "%s", text && *text ? text : "-");
+    for (char *c = app_id; *c; ++c)
+        if (isspace((unsigned char)*c))
+            *c = '_';
+}
+
 static bool list_views(struct driver *driver)
 {
     struct weston_view *view;
@@ -130,10 +144,12 @@ static bool list_views(struct driver *driver)
         float x = 0, y = 0;
         weston_view_to_global_float(view, 0, 0, &x, &y);
         const char *role = view->surface->role_name;
-        char title[TITLE_LIMIT + 1];
+        char app_id[APP_ID_LIMIT + 1], title[TITLE_LIMIT + 1];
+        app_id_of(view->surface, app_id);
         title_of(view->surface, title);
-        if (!reply(driver, "%d %d %d %d %d %s %s", (int)client_of(view->surface), (int)x, (int)y,
-                   view->surface->width, view->surface->height, role && *role ? role : "-", title))
+        if (!reply(driver, "%d %d %d %d %d %s %s %s", (int)client_of(view->surface), (int)x, (int)y,
+                   view->surface->width, view->surface->height, role && *role ? role : "-", app_id,
+                   title))
             return false;
     }
     return true;

@@ -43,7 +43,7 @@ View parseView(const std::string &line)
     std::istringstream fields(line);
     View view;
     fields >> view.pid >> view.place.x >> view.place.y >> view.place.width >> view.place.height >>
-        view.role;
+        view.role >> view.appId;
     if (!fields)
         throw std::runtime_error("weston's driver describes a view as \"" + line + "\"");
     fields.get(); // the space before the title

@@ -21,9 +21,10 @@ inline constexpr Rect kScreen{0, 0, 1280, 1024};
 
 struct View
 {
-    pid_t pid = 0;    // of the client that made the surface; 0 for weston's own
-    Rect place;       // the surface in global coordinates
-    std::string role; // such as "xdg_toplevel"; "-" for none
+    pid_t pid = 0;     // of the client that made the surface; 0 for weston's own
+    Rect place;        // the surface in global coordinates
+    std::string role;  // such as "xdg_toplevel"; "-" for none
+    std::string appId; // "-" for none
     std::string title;
 };
 
