@@ -66,12 +66,12 @@ CommandLineRequest ReadCommandLine(const QStringList &arguments, const QString &
                        "-style, ...) work as well."));
     // Qt's own help and version options would print the Qt application's
     // details, which does not exist yet.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Displays this help."));
-    const QCommandLineOption version_({QStringLiteral("v"), QStringLiteral("version")},
-                                      QStringLiteral("Displays the version."));
-    parser.addOption(help);
-    parser.addOption(version_);
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Displays this help."));
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Displays the version."));
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
     parser.addPositionalArgument(
         QStringLiteral("DIRECTORY"),
         QStringLiteral("The folder to read the frames from, as if started there (default: the "
@@ -81,14 +81,14 @@ CommandLineRequest ReadCommandLine(const QStringList &arguments, const QString &
 
     if (!parser.parse(arguments))
         return UsageError(program, parser.errorText());
-    if (parser.isSet(help)) {
+    if (parser.isSet(helpOption)) {
         QString text = parser.helpText();
         // The usage line names the program as it was started.
         text.replace(QRegularExpression(QStringLiteral("^Usage: \\S*")),
                      QStringLiteral("Usage: ") + program);
         return {.exitStatus = kExitSuccess, .output = text};
     }
-    if (parser.isSet(version_))
+    if (parser.isSet(versionOption))
         return {.exitStatus = kExitSuccess,
                 .output = QStringLiteral("%1 %2\n").arg(program, version)};
     const QStringList positional = parser.positionalArguments();

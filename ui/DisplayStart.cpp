@@ -44,22 +44,17 @@ void NoteTriedPlatform(const QString &text)
     }
 }
 
-QString Environment(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-
 // What a platform connects to, as the user would set it.
 QString WhereTried(const QString &platform)
 {
     if (platform.startsWith(QLatin1String("xcb"))) {
-        const QString display =
-            start.displayArgument.isEmpty() ? Environment("DISPLAY") : start.displayArgument;
+        const QString display = start.displayArgument.isEmpty() ? qEnvironmentVariable("DISPLAY")
+                                                                : start.displayArgument;
         return display.isEmpty() ? QStringLiteral(" (DISPLAY is not set)")
                                  : QStringLiteral(" on X display \"%1\"").arg(display);
     }
     if (platform.startsWith(QLatin1String("wayland"))) {
-        const QString display = Environment("WAYLAND_DISPLAY");
+        const QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
         return display.isEmpty() ? QStringLiteral(" (WAYLAND_DISPLAY is not set)")
                                  : QStringLiteral(" on Wayland display \"%1\"").arg(display);
     }
