@@ -3,6 +3,7 @@
 #include "ui/Exceptions.h"
 #include "ui/FormDescription.h"
 #include "ui/FormLoader.h"
+#include "ui/NativeBackground.h"
 #include "ui/ScreenDensity.h"
 #include "ui/TControl.h"
 #include "ui/TFont.h"
@@ -18,6 +19,9 @@
 
 TForm::TForm() : client_(new TFormClient), font_(new TFont(this))
 {
+    // A window is native anyway; said so, it gets its QWindow now, before
+    // the native window is made (see SetCaption).
+    setAttribute(Qt::WA_NativeWindow);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setWidget(client_);
@@ -36,6 +40,16 @@ TForm::~TForm() = default;
 QWidget *TForm::ClientArea() const
 {
     return client_;
+}
+
+void TForm::SetCaption(const QString &value)
+{
+    setWindowTitle(value);
+    // Qt passes a widget's title to its window only once the native window
+    // exists, and creates that under the application's name when the title
+    // is empty. Given to the window now, the caption is its first title.
+    if (QWindow *window = windowHandle())
+        window->setTitle(value);
 }
 
 void TForm::SetLeft(int value)
@@ -136,6 +150,10 @@ bool TForm::event(QEvent *event)
     // designed one.
     switch (event->type()) {
     case QEvent::Show:
+        // Shown, not mapped yet.
+        SetNativeBackgrounds(this, client_->palette().color(QPalette::Window));
+        ApplyOuterSize();
+        break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowActivate:

@@ -46,7 +46,7 @@ public:
     int Height() const { return outerSize_.height(); }
     void SetHeight(int value);
     QString Caption() const { return windowTitle(); }
-    void SetCaption(const QString &value) { setWindowTitle(value); }
+    void SetCaption(const QString &value);
     TColor Color() const { return color_; }
     void SetColor(TColor value);
     TFont *Font() const { return font_; }

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <stdexcept>
 
 namespace e2e {
@@ -202,6 +203,34 @@ Image XDisplay::grabScreen()
 {
     const Screen *screen = DefaultScreenOfDisplay(display_);
     return grab(Rect{0, 0, screen->width, screen->height});
+}
+
+void XDisplay::watchMappings()
+{
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+}
+
+std::optional<WindowId> XDisplay::waitForMapping(pid_t pid, std::chrono::milliseconds patience)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + patience;
+    for (;;) {
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type != MapNotify || event.xmap.event != DefaultRootWindow(display_))
+                continue;
+            const auto owner = cardinals(event.xmap.window, "_NET_WM_PID");
+            if (owner && owner->size() == 1 && static_cast<pid_t>((*owner)[0]) == pid)
+                return event.xmap.window;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd readable{ConnectionNumber(display_), POLLIN, 0};
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+            return std::nullopt;
+    }
 }
 
 } // namespace e2e

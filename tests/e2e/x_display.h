@@ -5,6 +5,7 @@
 
 #include "image.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -48,6 +49,11 @@ public:
     void setResources(const std::string &resources);
     Image grab(const Rect &onRoot);
     Image grabScreen();
+    // Top-level windows mapped from now on are seen by waitForMapping.
+    void watchMappings();
+    // The first top-level window of `pid` mapped since watchMappings, as soon
+    // as the server reports it.
+    std::optional<WindowId> waitForMapping(pid_t pid, std::chrono::milliseconds patience);
 
 private:
     struct Property

@@ -1,0 +1,51 @@
+#include "ui/NativeBackground.h"
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QWidget>
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+namespace {
+
+// The pixel value of `colour` in the screen's default colour map.
+bool PixelOf(xcb_connection_t *c, const QColor &colour, std::uint32_t *pixel)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const QRgba64 rgb = colour.rgba64();
+    xcb_alloc_color_reply_t *reply = xcb_alloc_color_reply(
+        c, xcb_alloc_color(c, screen->default_colormap, rgb.red(), rgb.green(), rgb.blue()),
+        nullptr);
+    if (reply == nullptr)
+        return false;
+    *pixel = reply->pixel;
+    std::free(reply);
+    return true;
+}
+
+} // namespace
+
+void SetNativeBackgrounds(QWidget *window, const QColor &colour)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    // Other platforms may answer for X11 without a connection.
+    xcb_connection_t *c = x11 != nullptr ? x11->connection() : nullptr;
+    if (c == nullptr)
+        return;
+    std::uint32_t pixel = 0;
+    if (!PixelOf(c, colour, &pixel))
+        return;
+    const QList<QWidget *> children = window->findChildren<QWidget *>();
+    // A native child makes its ancestors native too: all exist after this.
+    for (QWidget *child : children)
+        if (child->testAttribute(Qt::WA_NativeWindow))
+            child->winId();
+    QList<QWidget *> natives{window};
+    for (QWidget *child : children)
+        if (child->internalWinId() != 0)
+            natives.append(child);
+    for (QWidget *native : natives)
+        xcb_change_window_attributes(c, static_cast<xcb_window_t>(native->winId()),
+                                     XCB_CW_BACK_PIXEL, &pixel);
+    xcb_flush(c);
+}
