@@ -210,7 +210,11 @@ void TImage::PaintThroughQt()
 {
     presenter_.reset();
     direct_ = false;
+    // Qt then paints the parent's background beneath each frame, as for an
+    // image that never had pixmaps.
     setAttribute(Qt::WA_PaintOnScreen, false);
+    setAttribute(Qt::WA_NoSystemBackground, false);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     update();
 }
 

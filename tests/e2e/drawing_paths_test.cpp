@@ -1,6 +1,6 @@
 // The image control's two ways of drawing on X11, server-side pixmaps and
 // Qt's painting (ANIM_X11_PIXMAPS=0), show the same pixels at whole-number
-// scale factors.
+// scale factors; where the pixmaps cannot serve, Qt's painting takes over.
 #include "anim_fixture.h"
 #include "scaled_view.h"
 #include "test_frames.h"
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace e2e {
 namespace {
@@ -72,6 +73,39 @@ TEST_P(DrawingPaths, ServerSidePixmapsAndQtsPaintingShowTheSamePixels)
                               << " from the pixmaps, " << toHex(painted.at(x, y))
                               << " painted by Qt";
     EXPECT_EQ(differences, 0u);
+}
+
+// A 16-bit screen, whose pixel format the pixmaps do not have.
+class ShallowScreen : public AnimFixture
+{
+protected:
+    WindowManager windowManager() const override { return WindowManager::Without; }
+    ServerOptions serverOptions() const override { return {.depth = 16}; }
+};
+
+// A colour as a 16-bit screen keeps it (5, 6 and 5 bits) and shows it again.
+Image atSixteenBits(Image image)
+{
+    for (std::uint32_t &pixel : image.pixels) {
+        const std::uint32_t r = (pixel >> 16) & 0xf8, g = (pixel >> 8) & 0xfc, b = pixel & 0xf8;
+        pixel = (r | r >> 5) << 16 | (g | g >> 6) << 8 | (b | b >> 5);
+    }
+    return image;
+}
+
+TEST_F(ShallowScreen, QtPaintsEachFrameWholeOverTheBackground)
+{
+    start();
+    main = waitForSoleWindow();
+    std::set<int> seen;
+    waitFor([&] {
+        const Image area = grabClient(kImageArea);
+        for (int frame = 1; frame <= kFrameCount; ++frame)
+            if (area == atSixteenBits(expectedImageArea(frame, kImageArea.width, kButtonFace)))
+                seen.insert(frame);
+        return seen.size() >= 3;
+    });
+    EXPECT_GE(seen.size(), 3u) << "frames never seen whole over the bare background";
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, DrawingPaths, ::testing::Values(1, 2),

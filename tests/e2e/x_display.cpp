@@ -16,6 +16,25 @@ int ignoreErrors(Display *, XErrorEvent *)
     return 0;
 }
 
+// One channel of a pixel, by its mask, widened to 8 bits the way the server
+// widens it for a deeper visual: its top bits repeated below it.
+std::uint32_t channel(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0)
+        ++shift;
+    int bits = 0;
+    while (((mask >> (shift + bits)) & 1) != 0)
+        ++bits;
+    std::uint32_t value = static_cast<std::uint32_t>((pixel & mask) >> shift);
+    std::uint32_t wide = 0;
+    for (int filled = 0; filled < 8; filled += bits)
+        wide |= filled + bits <= 8 ? value << (8 - filled - bits) : value >> (filled + bits - 8);
+    return wide & 0xff;
+}
+
 } // namespace
 
 XDisplay::XDisplay(const std::string &name) : display_(XOpenDisplay(name.c_str()))
@@ -193,8 +212,12 @@ Image XDisplay::grab(const Rect &onRoot)
         throw std::runtime_error("cannot grab " + toString(onRoot));
     Image image(onRoot.width, onRoot.height, 0);
     for (int y = 0; y < onRoot.height; ++y)
-        for (int x = 0; x < onRoot.width; ++x)
-            image.set(x, y, static_cast<std::uint32_t>(XGetPixel(shot, x, y)) & 0xffffffu);
+        for (int x = 0; x < onRoot.width; ++x) {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            image.set(x, y,
+                      channel(pixel, shot->red_mask) << 16 | channel(pixel, shot->green_mask) << 8 |
+                          channel(pixel, shot->blue_mask));
+        }
     XDestroyImage(shot);
     return image;
 }

@@ -57,8 +57,8 @@ void XSession::startServer()
 {
     // Xvfb writes its display number to the -displayfd descriptor once it
     // accepts clients.
-    const std::string size =
-        std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
+    const std::string size = std::to_string(options_.width) + "x" +
+                             std::to_string(options_.height) + "x" + std::to_string(options_.depth);
     StartedServer server = startReportingServer(Launch{
         .argv = {"Xvfb", "-displayfd", "3", "-screen", "0", size, "-dpi", "96", "-nolisten", "tcp"},
         .environment = cleanEnvironment(scratch_, ""),

@@ -23,6 +23,7 @@ struct ServerOptions
 {
     int width = 1280;
     int height = 1024;
+    int depth = 24; // bits per pixel of the screen's default visual
     // The X resources clients read, as "Xft.dpi:\t144\n"; none when empty.
     std::string resources{};
 };
