@@ -27,7 +27,7 @@ struct BitFields
 std::string analyseMasks(const ChannelMasks &masks, std::uint32_t bitCount, BitFields &out);
 
 // value * 255 / (2^bits - 1), rounded to nearest, for 1 <= bits <= 32.
-inline std::uint8_t scaleToByte(std::uint32_t value, std::uint32_t bits)
+constexpr std::uint8_t scaleToByte(std::uint32_t value, std::uint32_t bits)
 {
     const std::uint64_t max = (std::uint64_t{1} << bits) - 1;
     // max is odd, so the exact quotient is never halfway between two integers.

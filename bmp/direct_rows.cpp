@@ -3,10 +3,15 @@
 #include "bmp/argb.h"
 #include "bmp/byte_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace bmp {
 namespace {
+
+constexpr std::uint32_t kTenBits = 10;
+constexpr Multiplier kTenBitMultiplier = findMultiplier(kTenBits);
+static_assert(kTenBitMultiplier.factor != 0);
 
 template <unsigned Bytes> std::uint32_t loadPixel(const std::uint8_t *p)
 {
@@ -84,21 +89,52 @@ void bytes32(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst, 
     });
 }
 
-// Any channels of at most 16 bits, through their scaling tables.
-template <unsigned Bytes>
-void tabled(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst, std::uint32_t count,
-            const RowContext &context)
+// 16-bit pixels of any channels, through their scaling tables.
+void tabled16(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst,
+              std::uint32_t count, const RowContext &context)
 {
     const BitFields &f = context.fields;
     const std::uint8_t *red = context.red.data(), *green = context.green.data(),
                        *blue = context.blue.data(), *alpha = context.alpha.data();
     for (std::size_t x = 0; x < count; ++x) {
-        const std::uint32_t v = loadPixel<Bytes>(src + Bytes * x);
+        const std::uint32_t v = loadLe16(src + 2 * x);
         dst[x] = std::uint32_t{alpha[(v & f.alpha.mask) >> f.alpha.shift]} << 24 |
                  std::uint32_t{red[(v & f.red.mask) >> f.red.shift]} << 16 |
                  std::uint32_t{green[(v & f.green.mask) >> f.green.shift]} << 8 |
                  blue[(v & f.blue.mask) >> f.blue.shift];
     }
+}
+
+// 32-bit pixels of channels of at most 16 bits, scaled by multiplies.
+void multiplied32(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst,
+                  std::uint32_t count, const RowContext &context)
+{
+    const ChannelScale r = context.redScale, g = context.greenScale, b = context.blueScale,
+                       a = context.alphaScale;
+    convertPixels<4>(src, dst, count, [=](std::uint32_t v) {
+        return a.apply(v) << 24 | r.apply(v) << 16 | g.apply(v) << 8 | b.apply(v);
+    });
+}
+
+// 32-bit pixels of three 10-bit colour channels, as wide-gamut encoders write
+// them: with the multiplier known here it turns into shifts and adds, which
+// doubles the speed of the general case.
+template <bool HasAlpha>
+void tenBit32(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst,
+              std::uint32_t count, const RowContext &context)
+{
+    constexpr std::uint32_t kMask = (1u << kTenBits) - 1;
+    const auto scale = [](std::uint32_t v, std::uint32_t shift) {
+        constexpr Multiplier m = kTenBitMultiplier;
+        return (((v >> shift) & kMask) * m.factor + m.addend) >> m.down;
+    };
+    const std::uint32_t rs = context.redScale.shift, gs = context.greenScale.shift,
+                        bs = context.blueScale.shift;
+    const ChannelScale a = context.alphaScale;
+    convertPixels<4>(src, dst, count, [=](std::uint32_t v) {
+        const std::uint32_t alpha = HasAlpha ? a.apply(v) << 24 : kOpaque;
+        return alpha | scale(v, rs) << 16 | scale(v, gs) << 8 | scale(v, bs);
+    });
 }
 
 // 16-bit pixels through the table of all their values.
@@ -154,24 +190,31 @@ RowFunction bitFieldRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowCon
             if (isByteChannel(f.alpha))
                 return bytes32<true>;
         }
-        if (f.red.bits > 16 || f.green.bits > 16 || f.blue.bits > 16 || f.alpha.bits > 16)
+        const std::uint32_t widest =
+            std::max({f.red.bits, f.green.bits, f.blue.bits, f.alpha.bits});
+        if (widest > kWidestScaledChannel)
             return wide32;
+        context.redScale = channelScale(f.red, 0);
+        context.greenScale = channelScale(f.green, 0);
+        context.blueScale = channelScale(f.blue, 0);
+        context.alphaScale = channelScale(f.alpha, 255);
+        if (f.red.bits == kTenBits && f.green.bits == kTenBits && f.blue.bits == kTenBits)
+            return f.alpha.bits == 0 ? tenBit32<false> : tenBit32<true>;
+        return multiplied32;
     }
     context.red = channelTable(f.red, 0);
     context.green = channelTable(f.green, 0);
     context.blue = channelTable(f.blue, 0);
     context.alpha = channelTable(f.alpha, 255);
-    if (bitCount == 32)
-        return tabled<4>;
     // The table of all values pays off, and stays small beside the output
     // (a sixteenth at most), only for large images.
     if (pixelCount < 16 * 0x10000)
-        return tabled<2>;
+        return tabled16;
     context.pixels16.resize(0x10000);
     for (std::uint32_t v = 0; v < 0x10000; ++v) {
         const std::uint8_t value[2] = {static_cast<std::uint8_t>(v),
                                        static_cast<std::uint8_t>(v >> 8)};
-        tabled<2>(value, &context.pixels16[v], 1, context);
+        tabled16(value, &context.pixels16[v], 1, context);
     }
     return lookUp16;
 }

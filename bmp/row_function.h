@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bmp/bit_fields.h"
+#include "bmp/channel_scale.h"
 #include "bmp/palette.h"
 
 #include <cstdint>
@@ -16,6 +17,8 @@ struct RowContext
     BitFields fields;
     // Scaling tables of channels of at most 16 bits.
     std::vector<std::uint8_t> red, green, blue, alpha;
+    // The same scaling by multiplies, for 32-bit pixels.
+    ChannelScale redScale, greenScale, blueScale, alphaScale;
     // Every 16-bit pixel value converted, for large images.
     std::vector<std::uint32_t> pixels16;
 };

@@ -51,6 +51,26 @@ InfoHeader fields(std::uint16_t bitCount, std::uint32_t size, std::uint32_t r, s
             .alphaMask = a};
 }
 
+// Every value of a 10-bit channel in each colour channel: value * 255 / 1023
+// rounded to nearest.
+Direct everyTenBitValue()
+{
+    constexpr std::uint32_t kMax = 1023;
+    const auto byte = [](std::uint32_t v) { return (v * 255 + kMax / 2) / kMax; };
+    Direct every{"bitfields32_10_10_10_every_value",
+                 fields(32, 56, 0x3FF00000, 0x000FFC00, 0x000003FF),
+                 {},
+                 static_cast<int>(kMax + 1),
+                 {},
+                 {}};
+    for (std::uint32_t v = 0; v <= kMax; ++v) {
+        const std::uint32_t g = kMax - v, b = v ^ 0x2AA;
+        every.samples.push_back(v << 20 | g << 10 | b);
+        every.expected.push_back(opaque(byte(v) << 16 | byte(g) << 8 | byte(b)));
+    }
+    return every;
+}
+
 } // namespace
 
 std::vector<DecodeCase> directColourCases()
@@ -246,6 +266,7 @@ std::vector<DecodeCase> directColourCases()
     std::vector<DecodeCase> out;
     for (const Direct &c : cases)
         out.push_back(make(c));
+    out.push_back(make(everyTenBitValue()));
     return out;
 }
 
