@@ -16,10 +16,8 @@ struct Control
 };
 
 // Their pixels depend on the style and the font; only where text lies is fixed.
-// A label sizes itself to its text from its left edge, so its designed
-// width is only a guide: "Interval:" may run a little further right.
-constexpr Rect kIntervalText{kIntervalLabel.x, kIntervalLabel.y, kIntervalLabel.width + 12,
-                             kIntervalLabel.height};
+constexpr Rect kIntervalText{kIntervalLabel.x, kIntervalLabel.y,
+                             kIntervalLabel.width + kIntervalTextOverflow, kIntervalLabel.height};
 constexpr std::array<Control, 4> kTextControls{{
     {"\"<\" button", kMinusButton},
     {"\">\" button", kPlusButton},

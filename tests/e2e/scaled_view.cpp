@@ -28,6 +28,19 @@ Rect toDevice(const Rect &logical, double factor)
     return {left, top, right - left, bottom - top};
 }
 
+Rect intersection(const Rect &a, const Rect &b)
+{
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width);
+    const int bottom = std::min(a.y + a.height, b.y + b.height);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+bool inside(const Rect &inner, const Rect &outer)
+{
+    return intersection(inner, outer) == inner;
+}
+
 Rect grown(const Rect &logical, int margin)
 {
     return {logical.x - margin, logical.y - margin, logical.width + 2 * margin,

@@ -16,6 +16,9 @@ inline constexpr int kDesignedTextHeight = 18;
 Rect scaledToTextHeight(const Rect &designed, int textHeight);
 // The device pixels that `logical` touches at `factor`.
 Rect toDevice(const Rect &logical, double factor);
+Rect intersection(const Rect &a, const Rect &b);
+// Whether `inner` lies wholly in `outer`.
+bool inside(const Rect &inner, const Rect &outer);
 // `logical` grown by `margin` on every side.
 Rect grown(const Rect &logical, int margin);
 // The picture in logical pixels: `device` sampled at the centre of each.

@@ -1,8 +1,8 @@
 // The window under Qt's scale factors and at another pixel density: the
 // layout the form's scaling on load gives, drawn whole at the factor, crisp
-// at whole-number factors, with no seams and no clipped text; and the same
-// pixels from the server-side pixmaps as from Qt's painting.
+// at whole-number factors, with no seams and no clipped text.
 #include "anim_fixture.h"
+#include "scaled_layout.h"
 #include "scaled_view.h"
 #include "test_frames.h"
 #include "window_layout.h"
@@ -12,7 +12,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <iostream>
-#include <set>
 
 namespace e2e {
 namespace {
@@ -20,12 +19,6 @@ namespace {
 // A screen large enough for the window at twice its size at its place.
 constexpr int kScreenWidth = 2560;
 constexpr int kScreenHeight = 1600;
-constexpr int kDesignedDpi = 96;
-constexpr int kHighDpi = 144;
-// The text height of the window's font scaled to 144 dpi (24 pixels).
-constexpr int kTextHeightAtHighDpi = 27;
-// Ink of a text may run this many logical pixels past its control.
-constexpr int kInkOverflow = 1;
 // How far, in device pixels, ink may differ from the factor-1 text scaled:
 // glyphs are hinted at factor 1 and not when Qt scales.
 constexpr int kInkTolerance = 3;
@@ -48,102 +41,6 @@ const Configuration kConfigurations[] = {
     {"Dpi144ScreenFactor2", {"QT_SCREEN_SCALE_FACTORS=2"}, kHighDpi, 2.0},
 };
 
-// Where the controls lie, in logical client pixels, at a text height.
-struct Layout
-{
-    Rect image;
-    std::array<Rect, 4> texts; // the buttons, then the labels
-    std::array<Rect, 2> buttons;
-    // What the window shows without scrolling; the rest may be scroll bars.
-    Rect visible;
-};
-
-Layout layoutAt(int dpi)
-{
-    const int textHeight = dpi == kHighDpi ? kTextHeightAtHighDpi : kDesignedTextHeight;
-    const auto at = [&](const Rect &r) { return scaledToTextHeight(r, textHeight); };
-    // "Interval:" may run past its designed width, as in the 96-dpi layout.
-    Rect interval = at(kIntervalLabel);
-    interval.width = at({0, 0, kIntervalLabel.width + 12, 0}).width;
-    // At 144 dpi the components outgrow the window, which keeps its size and
-    // shows scroll bars no wider than this.
-    const Rect visible = dpi == kHighDpi ? Rect{0, 0, 250, 200} : Rect{0, 0, 272, 222};
-    return {at(kImageArea),
-            {at(kMinusButton), at(kPlusButton), interval, at(kValueLabel)},
-            {at(kMinusButton), at(kPlusButton)},
-            visible};
-}
-
-Rect intersection(const Rect &a, const Rect &b)
-{
-    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-    const int right = std::min(a.x + a.width, b.x + b.width);
-    const int bottom = std::min(a.y + a.height, b.y + b.height);
-    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
-
-bool inside(const Rect &inner, const Rect &outer)
-{
-    return intersection(inner, outer) == inner;
-}
-
-bool isWholeNumber(double factor)
-{
-    return factor == std::floor(factor);
-}
-
-// Every way `device`, the client at `factor`, departs from `layout`.
-std::vector<std::string> scaledLayoutFaults(const Image &device, const Layout &layout,
-                                            double factor)
-{
-    std::vector<std::string> faults;
-    const Image logical =
-        sampleAtCentres(device, factor, layout.visible.width, layout.visible.height);
-    const Rect shownImage = intersection(layout.image, layout.visible);
-    const Image shownArea = logical.crop(shownImage);
-    const int frame = frameShown(shownArea, kButtonFace);
-    if (frame <= 0)
-        return {"the image area shows none of the frames"};
-    const Image expected = expectedImageArea(frame, layout.image.width, kButtonFace)
-                               .crop({0, 0, shownImage.width, shownImage.height});
-    if (shownArea != expected)
-        faults.push_back("the image area does not show frame " + std::to_string(frame) +
-                         " at its natural size from its top-left corner");
-    if (isWholeNumber(factor) &&
-        !drawnInBlocks(device, toDevice(shownImage, factor), static_cast<int>(factor)))
-        faults.push_back("the frame's pixels are not drawn as whole squares of device pixels");
-
-    const std::set<std::uint32_t> frameColours(expected.pixels.begin(), expected.pixels.end());
-    const Rect visible = toDevice(layout.visible, factor);
-    for (int y = 0; y < std::min(visible.height, device.height); ++y)
-        for (int x = 0; x < std::min(visible.width, device.width); ++x) {
-            const double lx = (x + 0.5) / factor, ly = (y + 0.5) / factor;
-            const auto covers = [&](const Rect &r) {
-                return lx >= r.x && ly >= r.y && lx < r.x + r.width && ly < r.y + r.height;
-            };
-            if (std::any_of(layout.texts.begin(), layout.texts.end(),
-                            [&](const Rect &r) { return covers(grown(r, kInkOverflow)); }))
-                continue;
-            const std::uint32_t pixel = device.at(x, y);
-            const bool allowed = covers(grown(layout.image, 1)) ? frameColours.count(pixel) > 0
-                                                                : pixel == kButtonFace;
-            if (!allowed && faults.size() < 12)
-                faults.push_back("device pixel " + std::to_string(x) + "," + std::to_string(y) +
-                                 " is " + toHex(pixel) + ": a seam or a stray");
-        }
-
-    for (const Rect &button : layout.buttons) {
-        if (button.x >= layout.visible.width)
-            continue;
-        bool edge = false;
-        for (int y = button.y; y < button.y + button.height && !edge; ++y)
-            edge = logical.at(button.x, y) != kButtonFace;
-        if (!edge)
-            faults.push_back("no button edge at " + toString(button));
-    }
-    return faults;
-}
-
 class Scaling : public AnimFixture, public ::testing::WithParamInterface<Configuration>
 {
 protected:
@@ -165,17 +62,6 @@ protected:
     // The client area as last captured.
     Image shown;
 };
-
-// The ink of each fully visible text of `client`, in device pixels from one
-// logical pixel above and left of its control.
-std::array<std::optional<Rect>, 4> textInk(const Image &client, const Layout &layout, double factor)
-{
-    std::array<std::optional<Rect>, 4> ink;
-    for (std::size_t i = 0; i < layout.texts.size(); ++i)
-        if (inside(layout.texts[i], layout.visible))
-            ink[i] = inkBounds(client.crop(toDevice(grown(layout.texts[i], kInkOverflow), factor)));
-    return ink;
-}
 
 std::vector<std::string> Scaling::startShowing(const Environment &environment, const Layout &layout,
                                                double factor)
@@ -223,6 +109,8 @@ TEST_P(Scaling, DrawsTheLayoutOfItsPixelDensityAtTheFactor)
     const bool pixmaps =
         std::find(windows.begin(), windows.end(), toDevice(layout.image, factor)) != windows.end();
     EXPECT_EQ(pixmaps, isWholeNumber(factor)) << "the image has a window of its own";
+    std::cout << "  image area " << toString(toDevice(layout.image, factor)) << " in "
+              << (pixmaps ? "server-side pixmaps" : "Qt's painting") << "\n";
 
     const auto ink = textInk(shown, layout, factor);
     for (std::size_t i = 0; i < layout.texts.size(); ++i) {

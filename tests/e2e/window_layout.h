@@ -17,6 +17,9 @@ inline constexpr Rect kMinusButton{158, 28, 25, 25};
 inline constexpr Rect kPlusButton{230, 28, 25, 25};
 inline constexpr Rect kIntervalLabel{180, 7, 52, 18};
 inline constexpr Rect kValueLabel{189, 32, 18, 18};
+// A label sizes itself to its text from its left edge, so its designed
+// width is only a guide: "Interval:" may run this much further right.
+inline constexpr int kIntervalTextOverflow = 12;
 // Client area where no control lies.
 inline constexpr Point kBareSpot{100, 180};
 
