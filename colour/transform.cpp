@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace colour {
 namespace {
@@ -13,6 +16,13 @@ constexpr cmsUInt32Number kPixelFormat =
 
 // cmsDoTransform counts pixels in 32 bits; larger pictures go in slices.
 constexpr std::size_t kSlicePixels = std::size_t{1} << 24;
+// Large pictures are converted by several threads sharing the transform, each
+// taking at least this many pixels so that starting it pays off.
+constexpr std::size_t kMinPixelsPerThread = std::size_t{1} << 18;
+constexpr std::size_t kMaxThreads = 8;
+// The transform is shared by threads: no one-pixel cache (it would save
+// nothing on real pictures anyway). Converting in place keeps alpha as it is.
+constexpr cmsUInt32Number kTransformFlags = cmsFLAGS_NOCACHE;
 
 cmsUInt32Number lcmsIntent(Intent intent)
 {
@@ -58,6 +68,42 @@ private:
     cmsHTRANSFORM handle_;
 };
 
+void transformRun(cmsHTRANSFORM transform, std::span<std::uint32_t> pixels)
+{
+    // Same format in and out: converting in place is safe.
+    for (std::size_t done = 0; done < pixels.size(); done += kSlicePixels) {
+        const std::size_t count = std::min(kSlicePixels, pixels.size() - done);
+        cmsDoTransform(transform, pixels.data() + done, pixels.data() + done,
+                       static_cast<cmsUInt32Number>(count));
+    }
+}
+
+std::size_t threadCount(std::size_t pixels)
+{
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp(pixels / kMinPixelsPerThread, std::size_t{1}, std::min(cores, kMaxThreads));
+}
+
+// Splits the pixels into one run per thread; the calling thread takes the
+// first. A thread that cannot be started leaves its run to the caller.
+void transformAll(cmsHTRANSFORM transform, std::span<std::uint32_t> pixels)
+{
+    const std::size_t threads = threadCount(pixels.size());
+    const std::size_t run = (pixels.size() + threads - 1) / threads;
+    std::vector<std::jthread> helpers;
+    helpers.reserve(threads);
+    for (std::size_t start = run; start < pixels.size(); start += run) {
+        const std::span<std::uint32_t> part =
+            pixels.subspan(start, std::min(run, pixels.size() - start));
+        try {
+            helpers.emplace_back(transformRun, transform, part);
+        } catch (const std::system_error &) {
+            transformRun(transform, part);
+        }
+    }
+    transformRun(transform, pixels.first(std::min(run, pixels.size())));
+}
+
 } // namespace
 
 bool convertToSRgb(const LcmsSession &session, const Profile &source, Intent intent,
@@ -70,15 +116,10 @@ bool convertToSRgb(const LcmsSession &session, const Profile &source, Intent int
         return false;
     const Transform transform(cmsCreateTransformTHR(session.context(), source.get(), kPixelFormat,
                                                     sRgb.get(), kPixelFormat, lcmsIntent(intent),
-                                                    cmsFLAGS_COPY_ALPHA));
+                                                    kTransformFlags));
     if (transform.get() == nullptr)
         return false;
-    // Same format in and out: converting in place is safe.
-    for (std::size_t done = 0; done < pixels.size(); done += kSlicePixels) {
-        const std::size_t count = std::min(kSlicePixels, pixels.size() - done);
-        cmsDoTransform(transform.get(), pixels.data() + done, pixels.data() + done,
-                       static_cast<cmsUInt32Number>(count));
-    }
+    transformAll(transform.get(), pixels);
     return true;
 }
 

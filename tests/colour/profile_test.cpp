@@ -78,9 +78,8 @@ TEST(ColourProfiles, ConvertToSRgbKeepingAlpha)
 
 TEST(ColourProfiles, ConvertEveryPixelOfALargePicture)
 {
-    // More pixels than one LittleCMS call converts at a time would be slow
-    // here; a picture of many rows still checks that the whole buffer is done.
-    constexpr std::size_t kPixels = 1 << 16;
+    // Enough pixels to be shared out among threads, in runs of uneven length.
+    constexpr std::size_t kPixels = (std::size_t{1} << 21) + 3;
     Pixels pixels(kPixels, 0xFF204080);
     ASSERT_TRUE(
         colour::convertFromProfile(matrixProfile(kVersion4, Curve::SRgb, Mapping::SwapRedGreen),
