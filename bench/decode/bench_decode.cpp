@@ -8,6 +8,7 @@
 // lands on new pages, for both readers alike).
 
 #include "allocation_meter.h"
+#include "bench_colour.h"
 #include "bench_inputs.h"
 #include "bmp/bmp.h"
 #include "ratio_reporter.h"
@@ -150,6 +151,7 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
+    bench::registerColourBenchmarks(kSize);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -93,9 +93,8 @@ bmpwriter::BmpFile fileOf(int width, int height, int bitCount, std::uint32_t com
     return file;
 }
 
-} // namespace
-
-Bytes bgr24File(int width, int height)
+// A gradient with grain, 24 bits per pixel.
+bmpwriter::BmpFile bgr24Picture(int width, int height)
 {
     constexpr int kBitCount = 24;
     std::vector<std::uint64_t> samples;
@@ -112,6 +111,25 @@ Bytes bgr24File(int width, int height)
     }
     bmpwriter::BmpFile file = fileOf(width, height, kBitCount, bmpwriter::kRgb);
     file.pixels = bmpwriter::packImage(kBitCount, width, samples);
+    return file;
+}
+
+} // namespace
+
+Bytes bgr24File(int width, int height)
+{
+    return bgr24Picture(width, height).write();
+}
+
+Bytes bgr24FileWithProfile(int width, int height, const Bytes &profile)
+{
+    constexpr std::uint32_t kHeaderV5 = 124, kFileHeader = 14;
+    bmpwriter::BmpFile file = bgr24Picture(width, height);
+    file.info.size = kHeaderV5;
+    file.info.csType = bmpwriter::kCsEmbedded;
+    file.trailer = profile;
+    file.info.profileData = file.trailerOffset() - kFileHeader;
+    file.info.profileSize = static_cast<std::uint32_t>(profile.size());
     return file.write();
 }
 

@@ -35,6 +35,17 @@ void RatioReporter::Finalize()
         std::printf("%-28s %14.0f %14.0f %9.1fx\n", name.c_str(), ours->second / 1e6,
                     qt->second / 1e6, ours->second / qt->second);
     }
+    std::printf("\n%-28s %14s %14s %10s\n", "conversion to sRGB", "lcms ms/Mpx", "Qt ms/Mpx",
+                "Qt / lcms");
+    for (const auto &[name, converters] : rates_) {
+        const auto lcms = converters.find("lcms");
+        const auto qt = converters.find("qcolorspace");
+        if (lcms == converters.end() || qt == converters.end() || lcms->second <= 0 ||
+            qt->second <= 0)
+            continue;
+        std::printf("%-28s %14.2f %14.2f %9.1fx\n", name.c_str(), 1e9 / lcms->second,
+                    1e9 / qt->second, lcms->second / qt->second);
+    }
 }
 
 } // namespace bench

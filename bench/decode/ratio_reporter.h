@@ -1,5 +1,6 @@
 // Console output of Google Benchmark, followed by a table of each case's
-// speed beside Qt's reader on the same bytes.
+// speed beside Qt's reader on the same bytes, and one of the cost of each
+// conversion to sRGB beside QColorSpace's.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,7 +9,8 @@
 
 namespace bench {
 
-// Benchmarks are named "<case>/bmp" and "<case>/qt"; the table pairs them.
+// Benchmarks are named "<case>/bmp" and "<case>/qt", or "<case>/lcms" and
+// "<case>/qcolorspace"; the tables pair them.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
