@@ -1,7 +1,9 @@
 #include "ui/NativeBackground.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -22,8 +24,6 @@ bool PixelOf(xcb_connection_t *c, const QColor &colour, std::uint32_t *pixel)
     std::free(reply);
     return true;
 }
-
-} // namespace
 
 void SetNativeBackgrounds(QWidget *window, const QColor &colour)
 {
@@ -48,4 +48,34 @@ void SetNativeBackgrounds(QWidget *window, const QColor &colour)
         xcb_change_window_attributes(c, static_cast<xcb_window_t>(native->winId()),
                                      XCB_CW_BACK_PIXEL, &pixel);
     xcb_flush(c);
+}
+
+// Sets the backgrounds on the Show event, which comes before the mapping.
+class BackgroundKeeper : public QObject
+{
+public:
+    BackgroundKeeper(QWidget *window, const QWidget *colourSource)
+        : QObject(window), colourSource_(colourSource)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent() && colourSource_)
+            SetNativeBackgrounds(static_cast<QWidget *>(watched),
+                                 colourSource_->palette().color(QPalette::Window));
+        return false;
+    }
+
+private:
+    QPointer<const QWidget> colourSource_;
+};
+
+} // namespace
+
+void KeepNativeBackgrounds(QWidget *window, const QWidget *colourSource)
+{
+    new BackgroundKeeper(window, colourSource);
 }

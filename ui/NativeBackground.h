@@ -5,8 +5,9 @@
 // children with it the moment they appear.
 #pragma once
 
-class QColor;
 class QWidget;
 
-// Call before `window` is mapped; does nothing off X11.
-void SetNativeBackgrounds(QWidget *window, const QColor &colour);
+// Each time `window` is shown, before it is mapped, it and its native
+// children get the window colour of `colourSource` (its palette's Window
+// role) as their background. Does nothing off X11.
+void KeepNativeBackgrounds(QWidget *window, const QWidget *colourSource);

@@ -6,6 +6,7 @@
 #include "ui/DisplayStart.h"
 #include "ui/EmptyCaption.h"
 #include "ui/Exceptions.h"
+#include "ui/NativeBackground.h"
 #include "ui/TForm.h"
 
 #include <QApplication>
@@ -161,6 +162,7 @@ void TApplication::ShowException(const QString &message)
     // Messages carry outside text such as paths: shown as typed, never as markup.
     box.setTextFormat(Qt::PlainText);
     KeepCaptionEmpty(&box);
+    KeepNativeBackgrounds(&box, &box);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -29,6 +29,7 @@ TForm::TForm() : client_(new TFormClient), font_(new TFont(this))
     setFocusPolicy(Qt::NoFocus);
     horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
     verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    KeepNativeBackgrounds(this, client_);
     connect(client_, &TFormClient::Clicked, this, &TForm::Click);
     connect(font_, &TFont::Changed, this, &TForm::FontChanged);
     SetColor(color_);
@@ -150,10 +151,6 @@ bool TForm::event(QEvent *event)
     // designed one.
     switch (event->type()) {
     case QEvent::Show:
-        // Shown, not mapped yet.
-        SetNativeBackgrounds(this, client_->palette().color(QPalette::Window));
-        ApplyOuterSize();
-        break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowActivate:

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace e2e {
 namespace {
@@ -14,33 +15,56 @@ namespace {
 const Rect kNeverBlack[] = {kImageArea, {0, 160, 272, 40}};
 constexpr std::uint32_t kBlack = 0x000000;
 
+// The margin of an error box, inside which nothing is drawn.
+constexpr int kBoxMargin = 5;
+
 class FirstPaint : public AnimFixture
 {
 protected:
     WindowManager windowManager() const override { return WindowManager::Without; }
+
+    // Starts the program and stops it the moment its first window is mapped.
+    WindowId startAndStopAtMapping(const ProgramStart &how = {})
+    {
+        display().watchMappings();
+        start(how);
+        const auto mapped = display().waitForMapping(program().pid(), kPatience);
+        if (!mapped)
+            throw std::runtime_error("the program maps no window");
+        // Stopped at once, the program cannot paint before the screenshots.
+        kill(program().pid(), SIGSTOP);
+        return *mapped;
+    }
 };
+
+int blackPixels(const Image &image)
+{
+    int black = 0;
+    for (std::uint32_t pixel : image.pixels)
+        black += pixel == kBlack;
+    return black;
+}
 
 TEST_F(FirstPaint, TheWindowIsNeverBlackWhenItAppears)
 {
-    display().watchMappings();
-    start();
-    const auto mapped = display().waitForMapping(program().pid(), kPatience);
-    ASSERT_TRUE(mapped.has_value()) << "the window is never mapped";
-    // Stopped at once, the program cannot paint before the screenshot.
-    kill(program().pid(), SIGSTOP);
-    main = *mapped;
+    main = startAndStopAtMapping();
     std::vector<Image> shots;
     for (const Rect &part : kNeverBlack)
         shots.push_back(grabClient(part));
     kill(program().pid(), SIGCONT);
+    for (std::size_t i = 0; i < shots.size(); ++i)
+        EXPECT_EQ(blackPixels(shots[i]), 0) << "black pixels in " << toString(kNeverBlack[i]);
+}
 
-    for (std::size_t i = 0; i < shots.size(); ++i) {
-        int black = 0;
-        for (int y = 0; y < shots[i].height; ++y)
-            for (int x = 0; x < shots[i].width; ++x)
-                black += shots[i].at(x, y) == kBlack;
-        EXPECT_EQ(black, 0) << "black pixels in " << toString(kNeverBlack[i]);
-    }
+TEST_F(FirstPaint, AnErrorBoxIsNeverBlackWhenItAppears)
+{
+    main = startAndStopAtMapping({.missingFrames = {1}});
+    const Rect box = clientArea();
+    const Image top = grabClient({0, 0, box.width, kBoxMargin});
+    const Image left = grabClient({0, 0, kBoxMargin, box.height});
+    kill(program().pid(), SIGCONT);
+    EXPECT_EQ(blackPixels(top), 0) << "black pixels along the top of the box";
+    EXPECT_EQ(blackPixels(left), 0) << "black pixels along the left of the box";
 }
 
 } // namespace
