@@ -40,9 +40,10 @@ void SetNativeBackgrounds(QWidget *window, const QColor &colour)
     for (QWidget *child : children)
         if (child->testAttribute(Qt::WA_NativeWindow))
             child->winId();
+    // Those that paint on the screen themselves set their own.
     QList<QWidget *> natives{window};
     for (QWidget *child : children)
-        if (child->internalWinId() != 0)
+        if (child->internalWinId() != 0 && !child->testAttribute(Qt::WA_PaintOnScreen))
             natives.append(child);
     for (QWidget *native : natives)
         xcb_change_window_attributes(c, static_cast<xcb_window_t>(native->winId()),

@@ -189,17 +189,31 @@ void TImage::Present()
     presenter_->Show(key, [this] { return Composed(); });
 }
 
+bool TImage::EnsurePresenter()
+{
+    if (!presenter_)
+        presenter_ = X11Presenter::Create(this);
+    if (presenter_)
+        return true;
+    // A display this cannot serve.
+    PaintThroughQt();
+    return false;
+}
+
+void TImage::showEvent(QShowEvent *event)
+{
+    // Shown, not yet on screen: the picture becomes the window's background
+    // before it appears, so that the first thing seen there is the picture.
+    if (direct_ && EnsurePresenter())
+        Present();
+    TGraphicControl::showEvent(event);
+}
+
 void TImage::paintEvent(QPaintEvent *)
 {
     if (direct_) {
-        if (!presenter_)
-            presenter_ = X11Presenter::Create(this);
-        if (presenter_) {
+        if (EnsurePresenter())
             Present();
-            return;
-        }
-        // A display this cannot serve.
-        PaintThroughQt();
         return;
     }
     QPainter painter(this);

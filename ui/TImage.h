@@ -56,6 +56,7 @@ public:
     QPaintEngine *paintEngine() const override;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -68,6 +69,7 @@ private:
     void OptionChanged();
     void Draw(QPainter &painter) const;
     QImage Composed() const;
+    bool EnsurePresenter();
     void Present();
     // Gives up the server-side pixmaps for good: from now on the control
     // paints through Qt's backing store.
