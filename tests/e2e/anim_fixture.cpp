@@ -5,13 +5,8 @@
 #include "test_frames.h"
 #include "window_layout.h"
 
-#include <fcntl.h>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace e2e {
 
@@ -64,26 +59,15 @@ void AnimFixture::start(const ProgramStart &how)
         std::erase_if(environment, [&](const std::string &e) { return e.starts_with(name); });
         environment.push_back(entry);
     }
-    const int errors = open((scratch_ / kErrorsFile).c_str(),
-                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (errors < 0)
-        throw std::runtime_error("cannot create the program's error file");
-    try {
-        program_ = std::make_unique<ChildProcess>(Launch{.argv = argv,
-                                                         .environment = environment,
-                                                         .workingDirectory = directory,
-                                                         .stderrFd = errors});
-    } catch (...) {
-        close(errors);
-        throw;
-    }
-    close(errors);
+    program_ = std::make_unique<ChildProcess>(Launch{.argv = argv,
+                                                     .environment = environment,
+                                                     .workingDirectory = directory,
+                                                     .stderrFile = scratch_ / kErrorsFile});
 }
 
 std::string AnimFixture::programErrors()
 {
-    std::ifstream file(scratch_ / kErrorsFile, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return readText(scratch_ / kErrorsFile);
 }
 
 std::vector<WindowId> AnimFixture::shownWindows()

@@ -90,6 +90,7 @@ ChildProcess::ChildProcess(const Launch &launch)
     auto argvPointers = pointersTo(argv);
     auto environmentPointers = pointersTo(environment);
     const std::string directory = launch.workingDirectory.string();
+    const std::string errorFile = launch.stderrFile.string();
     const pid_t parent = getpid();
 
     pid_ = fork();
@@ -108,8 +109,15 @@ ChildProcess::ChildProcess(const Launch &launch)
         }
         if (launch.stdoutFd >= 0)
             dup2(launch.stdoutFd, 1);
-        if (launch.stderrFd >= 0)
+        if (launch.stderrFd >= 0) {
             dup2(launch.stderrFd, 2);
+        } else if (!errorFile.empty()) {
+            const int file = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (file < 0)
+                _exit(127);
+            dup2(file, 2);
+            close(file);
+        }
         if (!directory.empty() && chdir(directory.c_str()) != 0)
             _exit(127);
         execvpe(argvPointers[0], argvPointers.data(), environmentPointers.data());

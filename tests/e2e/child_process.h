@@ -23,6 +23,7 @@ struct Launch
     int passedFd = -1;                        // becomes fd 3 of the child when set
     int stdoutFd = -1;                        // becomes fd 1 of the child when set
     int stderrFd = -1;                        // becomes fd 2 of the child when set
+    std::filesystem::path stderrFile{};       // else fd 2 writes here (made anew) when set
     int signalOnTestDeath = SIGKILL;
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <stdexcept>
 
 namespace e2e {
@@ -42,6 +44,12 @@ std::filesystem::path failureFile(const std::string &suffix)
     const std::filesystem::path directory = "e2e-failures";
     std::filesystem::create_directories(directory);
     return std::filesystem::absolute(directory / (name + suffix));
+}
+
+std::string readText(const std::filesystem::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 } // namespace e2e

@@ -19,4 +19,7 @@ Environment privateEnvironment(const std::filesystem::path &scratch);
 // e2e-failures/<test name><suffix> below the working directory, created if needed.
 std::filesystem::path failureFile(const std::string &suffix);
 
+// The whole of a file, empty when it cannot be read.
+std::string readText(const std::filesystem::path &path);
+
 } // namespace e2e

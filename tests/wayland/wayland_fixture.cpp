@@ -14,6 +14,8 @@ namespace e2e {
 namespace {
 
 const std::string kToplevelRole = "xdg_toplevel";
+// The program's standard error, in the scratch directory.
+const char *const kErrorsFile = "program-stderr";
 
 // Where the image area begins in `window`, once it shows a frame: every
 // test frame has its colour at its top-left pixel, which the image area
@@ -59,7 +61,13 @@ void WaylandFixture::start()
     writeFrames(directory);
     program_ = std::make_unique<ChildProcess>(Launch{.argv = {ANIM_EXECUTABLE},
                                                      .environment = session_->clientEnvironment(),
-                                                     .workingDirectory = directory});
+                                                     .workingDirectory = directory,
+                                                     .stderrFile = scratch_ / kErrorsFile});
+}
+
+std::string WaylandFixture::programErrors()
+{
+    return readText(scratch_ / kErrorsFile);
 }
 
 View WaylandFixture::waitForWindow()

@@ -22,6 +22,8 @@ protected:
     void start(); // the program, in a directory holding every test frame
     WestonSession &session() { return *session_; }
     ChildProcess &program() { return *program_; }
+    // What the program has written to its standard error so far.
+    std::string programErrors();
 
     // Waits until the program shows exactly one top-level window and returns it.
     View waitForWindow();
