@@ -34,8 +34,10 @@ bool claimsLargeValidImage(const std::uint8_t *data, std::size_t size)
         return static_cast<std::int32_t>(u16(at) | u16(at + 2) << 16);
     };
     const bool core = u16(14) == 12 && u16(16) == 0;
-    const std::int64_t width = core ? u16(18) : i32(18);
-    const std::int64_t height = core ? u16(20) : i32(22);
+    // Both branches as signed 64-bit: a common type of uint32_t would turn a
+    // negative (top-down) height into a huge one that is never left out.
+    const std::int64_t width = core ? std::int64_t{u16(18)} : std::int64_t{i32(18)};
+    const std::int64_t height = core ? std::int64_t{u16(20)} : std::int64_t{i32(22)};
     const std::uint64_t w = static_cast<std::uint64_t>(width < 0 ? -width : width);
     const std::uint64_t h = static_cast<std::uint64_t>(height < 0 ? -height : height);
     // Each side is below 2^32, so the product cannot overflow.
