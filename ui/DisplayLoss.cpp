@@ -2,21 +2,29 @@
 
 #include <QGuiApplication>
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
 
 // The status of a program whose display went away.
 constexpr int kDisplayLostStatus = 1;
+// The line it writes, cut there (a program name is far shorter).
+constexpr std::size_t kMaxLine = 256;
 
 std::atomic<bool> armed{false};
 // Set once, before the handlers below can run; read from any thread.
 xcb_connection_t *x11Connection = nullptr;
 QtMessageHandler passOn = nullptr;
+// Standard error as it was when armed: a capture of it in progress (see
+// StderrCapture) must not swallow the last line.
+int standardError = STDERR_FILENO;
 
 bool X11ConnectionBroken()
 {
@@ -35,9 +43,15 @@ void FilterMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 
 [[noreturn]] void EndNow()
 {
-    std::fprintf(stderr, "%s: the connection to the display was lost\n",
-                 program_invocation_short_name);
-    std::fflush(stderr);
+    char line[kMaxLine];
+    const int length =
+        std::snprintf(line, sizeof line, "%s: the connection to the display was lost\n",
+                      program_invocation_short_name);
+    if (length > 0) {
+        // Nothing is left to do when it cannot be written.
+        [[maybe_unused]] const ssize_t written = ::write(
+            standardError, line, std::min(static_cast<std::size_t>(length), sizeof line - 1));
+    }
     std::_Exit(kDisplayLostStatus);
 }
 
@@ -65,6 +79,8 @@ void Arm()
             x11Connection = x11->connection();
         passOn = qInstallMessageHandler(FilterMessage);
         XSetIOErrorHandler(EndOnIoError);
+        const int copy = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        standardError = copy >= 0 ? copy : STDERR_FILENO;
     }
     std::atexit(EndAtOnce);
 }
@@ -76,6 +92,9 @@ void Disarm()
     qInstallMessageHandler(passOn);
     XSetIOErrorHandler(nullptr);
     x11Connection = nullptr;
+    if (standardError != STDERR_FILENO)
+        ::close(standardError);
+    standardError = STDERR_FILENO;
 }
 
 } // namespace DisplayLoss
