@@ -18,6 +18,7 @@ using namespace colourtest;
 using bmptest::BmpFile;
 using bmptest::kPng;
 
+constexpr std::uint32_t kFileHeaderSize = 14;
 constexpr double kWhiteScale = 0.5;
 constexpr int kLutTolerance = 2, kMatrixTolerance = 1;
 
@@ -132,6 +133,27 @@ TEST(BitmapColourManagement, FramesAreShownInSRgb)
         EXPECT_TRUE(near(c.source, Load(c.file), c.expected, c.tolerance)) << c.name;
 }
 
+TEST(BitmapColourManagement, ALinkedProfileIsNeverOpened)
+{
+    ScratchDirectory dir;
+    // A profile that would swap red and green, where the header points.
+    const Bytes profile = lutProfile(
+        kVersion4, {Mapping::SwapRedGreen, Mapping::SwapRedGreen, Mapping::SwapRedGreen});
+    WriteFile(QStringLiteral("linked.icc"), ToByteArray(profile));
+    const Pixels opaque = Opaque(samplePixels());
+    for (const QString &name :
+         {QStringLiteral("linked.icc"), dir.Path(QStringLiteral("linked.icc"))}) {
+        const QByteArray path = name.toLocal8Bit();
+        BmpFile file = row24(opaque, kHeaderV5);
+        file.info.csType = bmptest::kCsLinked;
+        file.trailer.assign(path.begin(), path.end());
+        file.trailer.push_back(0);
+        file.info.profileData = file.trailerOffset() - kFileHeaderSize;
+        file.info.profileSize = static_cast<std::uint32_t>(file.trailer.size());
+        EXPECT_EQ(Load(file.write()), opaque) << name.toStdString();
+    }
+}
+
 } // namespace
 
 TEST(BitmapColourProfiles, AnEmbeddedProfileIsAppliedSoThatThePixelsAreSRgb)
@@ -144,7 +166,7 @@ TEST(BitmapColourProfiles, AnEmbeddedProfileIsAppliedSoThatThePixelsAreSRgb)
     file.info.csType = bmptest::kCsEmbedded;
     file.pixels = {0x40, 0x80, 0xC0, 0x00}; // one pixel, red 0xC0 green 0x80 blue 0x40
     file.trailer.assign(profile.begin(), profile.end());
-    file.info.profileData = file.trailerOffset() - 14;
+    file.info.profileData = file.trailerOffset() - kFileHeaderSize;
     file.info.profileSize = static_cast<std::uint32_t>(profile.size());
     WriteFile(QStringLiteral("frame.bmp"), ToByteArray(file.write()));
 
