@@ -35,8 +35,9 @@ void RatioReporter::Finalize()
         std::printf("%-28s %14.0f %14.0f %9.1fx\n", name.c_str(), ours->second / 1e6,
                     qt->second / 1e6, ours->second / qt->second);
     }
+    // Costs per megapixel, and how many times QColorSpace's the colour library's is.
     std::printf("\n%-28s %14s %14s %10s\n", "conversion to sRGB", "lcms ms/Mpx", "Qt ms/Mpx",
-                "Qt / lcms");
+                "lcms / Qt");
     for (const auto &[name, converters] : rates_) {
         const auto lcms = converters.find("lcms");
         const auto qt = converters.find("qcolorspace");
@@ -44,7 +45,7 @@ void RatioReporter::Finalize()
             qt->second <= 0)
             continue;
         std::printf("%-28s %14.2f %14.2f %9.1fx\n", name.c_str(), 1e9 / lcms->second,
-                    1e9 / qt->second, lcms->second / qt->second);
+                    1e9 / qt->second, qt->second / lcms->second);
     }
 }
 
