@@ -6,17 +6,26 @@
 namespace colour {
 namespace {
 
-// The allocator knows a block's size from a header in front of it, kept at
-// the strictest alignment so that the block itself stays aligned.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-
 // LittleCMS gives its allocator only the context; a session is confined to the
 // thread that made it, so the count of the thread's current session is used.
+// Threads that only run a finished transform count nothing.
 thread_local std::size_t *memoryInUse = nullptr;
 
-std::size_t &blockSize(void *block)
+// In front of every block: its size and the count it was taken from, so that
+// freeing it gives the bytes back to that count from any thread.
+struct BlockHeader
 {
-    return *static_cast<std::size_t *>(block);
+    std::size_t size;
+    std::size_t *count;
+};
+
+// The header keeps the strictest alignment so that the block itself stays aligned.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+static_assert(sizeof(BlockHeader) <= kHeader);
+
+BlockHeader &headerOf(void *block)
+{
+    return *static_cast<BlockHeader *>(block);
 }
 
 void *userPart(void *block)
@@ -29,28 +38,21 @@ void *blockOf(void *user)
     return static_cast<unsigned char *>(user) - kHeader;
 }
 
-bool fits(std::size_t release, std::size_t request)
+bool fits(const std::size_t *count, std::size_t release, std::size_t request)
 {
-    if (memoryInUse == nullptr)
-        return true;
-    return request <= kMemoryBudget - (*memoryInUse - release);
-}
-
-void account(std::size_t released, std::size_t taken)
-{
-    if (memoryInUse != nullptr)
-        *memoryInUse = *memoryInUse - released + taken;
+    return count == nullptr || request <= kMemoryBudget - (*count - release);
 }
 
 void *budgetMalloc(cmsContext, cmsUInt32Number size)
 {
-    if (!fits(0, size))
+    if (!fits(memoryInUse, 0, size))
         return nullptr;
     void *block = std::malloc(kHeader + size);
     if (block == nullptr)
         return nullptr;
-    blockSize(block) = size;
-    account(0, size);
+    headerOf(block) = {size, memoryInUse};
+    if (memoryInUse != nullptr)
+        *memoryInUse += size;
     return userPart(block);
 }
 
@@ -59,7 +61,9 @@ void budgetFree(cmsContext, void *user)
     if (user == nullptr)
         return;
     void *block = blockOf(user);
-    account(blockSize(block), 0);
+    const BlockHeader header = headerOf(block);
+    if (header.count != nullptr)
+        *header.count -= header.size;
     std::free(block);
 }
 
@@ -67,14 +71,15 @@ void *budgetRealloc(cmsContext context, void *user, cmsUInt32Number size)
 {
     if (user == nullptr)
         return budgetMalloc(context, size);
-    const std::size_t old = blockSize(blockOf(user));
-    if (!fits(old, size))
+    const BlockHeader old = headerOf(blockOf(user));
+    if (!fits(old.count, old.size, size))
         return nullptr;
     void *block = std::realloc(blockOf(user), kHeader + size);
     if (block == nullptr)
         return nullptr;
-    blockSize(block) = size;
-    account(old, size);
+    headerOf(block).size = size;
+    if (old.count != nullptr)
+        *old.count = *old.count - old.size + size;
     return userPart(block);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <lcms2_plugin.h>
+#include <thread>
 
 namespace {
 
@@ -40,6 +41,17 @@ TEST(ColourMemoryBudget, EachSessionStartsWithTheWholeBudget)
         EXPECT_NE(most, nullptr) << "round " << round;
         _cmsFree(session.context(), most);
     }
+}
+
+TEST(ColourMemoryBudget, MemoryFreedOnAnotherThreadReturnsToTheBudget)
+{
+    const colour::LcmsSession session;
+    void *most = _cmsMalloc(session.context(), colour::kMemoryBudget - 2 * kMiB);
+    ASSERT_NE(most, nullptr);
+    std::thread([&] { _cmsFree(session.context(), most); }).join();
+    void *again = _cmsMalloc(session.context(), colour::kMemoryBudget - 2 * kMiB);
+    EXPECT_NE(again, nullptr);
+    _cmsFree(session.context(), again);
 }
 
 } // namespace
