@@ -21,9 +21,11 @@ Result failure(std::string why)
     return result;
 }
 
-void decodePixels(std::span<const std::uint8_t> data, const Header &header, RowContext &context,
+void decodePixels(const ByteReader &file, const Header &header, RowContext &context,
                   const Canvas &canvas)
 {
+    // Compressed data ends where its declared size says; rows are as many as the header gives.
+    const std::span<const std::uint8_t> data = declaredData(file, header);
     const auto transparent = [&] {
         std::fill_n(canvas.pixels, std::uint64_t{canvas.width} * canvas.height, 0u);
     };
@@ -45,7 +47,8 @@ void decodePixels(std::span<const std::uint8_t> data, const Header &header, RowC
         decodeHuffman1D(data, context.palette, canvas);
         break;
     default:
-        decodeUncompressed(data, header.bitCount, prepareRows(header, context), context, canvas);
+        decodeUncompressed(file.from(header.dataOffset), header.bitCount,
+                           prepareRows(header, context), context, canvas);
         break;
     }
 }
@@ -91,7 +94,7 @@ Result decode(std::span<const std::uint8_t> bytes)
         const std::uint64_t count = std::uint64_t{header.width} * header.height;
         image.pixels = allocatePixels(count);
         const Canvas canvas{image.pixels.get(), header.width, header.height, header.topDown};
-        decodePixels(file.from(header.dataOffset), header, context, canvas);
+        decodePixels(file, header, context, canvas);
     }
     result.ok = true;
     return result;

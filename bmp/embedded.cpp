@@ -5,9 +5,7 @@ namespace bmp {
 void takeEmbeddedStream(const ByteReader &file, const Header &header, Image &image)
 {
     image.embedded = header.compression == Compression::Png ? Embedded::Png : Embedded::Jpeg;
-    std::span<const std::uint8_t> stream = file.from(header.dataOffset);
-    if (header.imageSize != 0 && header.imageSize < stream.size())
-        stream = stream.first(header.imageSize);
+    const std::span<const std::uint8_t> stream = declaredData(file, header);
     image.embeddedStream.assign(stream.begin(), stream.end());
 }
 

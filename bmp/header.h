@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace bmp {
@@ -45,7 +46,9 @@ struct Header
     std::uint32_t paletteEntrySize = 4;
 
     std::uint64_t dataOffset = 0;
-    std::uint32_t imageSize = 0; // as the header claims; 0 when absent
+    // As the header claims; 0 when absent. Bounds compressed pixel data and an
+    // embedded stream, see declaredData.
+    std::uint32_t imageSize = 0;
 
     // Absolute file offset and size of an embedded ICC profile; size 0 when none.
     std::uint64_t profileOffset = 0;
@@ -64,5 +67,16 @@ HeaderResult parseHeader(const ByteReader &file);
 // The same from the first bytes of a file of `fileSize` bytes; they must hold
 // all of its headers (kHeadSize bytes, or the whole file when it is shorter).
 HeaderResult parseHeader(const ByteReader &head, std::uint64_t fileSize);
+
+// The pixel data of a compressed file (RLE or Huffman) or its embedded stream:
+// from the data offset, as long as the image size says, or to the end of the
+// file when that is 0 or longer than the rest of the file.
+inline std::span<const std::uint8_t> declaredData(const ByteReader &file, const Header &header)
+{
+    const std::span<const std::uint8_t> rest = file.from(header.dataOffset);
+    if (header.imageSize != 0 && header.imageSize < rest.size())
+        return rest.first(header.imageSize);
+    return rest;
+}
 
 } // namespace bmp

@@ -33,8 +33,8 @@ const std::vector<std::uint32_t> &palette256()
 std::vector<DecodeCase> allDecodeCases()
 {
     std::vector<DecodeCase> all;
-    for (auto group :
-         {paletteCases, directColourCases, rleCases, os2CompressionCases, layoutCases, emptyCases})
+    for (auto group : {paletteCases, directColourCases, rleCases, os2CompressionCases,
+                       imageSizeCases, layoutCases, emptyCases})
         for (DecodeCase &c : group())
             all.push_back(std::move(c));
     return all;

@@ -79,6 +79,7 @@ std::vector<DecodeCase> paletteCases();
 std::vector<DecodeCase> directColourCases();
 std::vector<DecodeCase> rleCases();
 std::vector<DecodeCase> os2CompressionCases();
+std::vector<DecodeCase> imageSizeCases();
 std::vector<DecodeCase> layoutCases();
 std::vector<DecodeCase> emptyCases();
 std::vector<DecodeCase> allDecodeCases();
