@@ -8,7 +8,7 @@
 // usage: make_fault_frames CASE DIRECTORY
 #include "bmp_writer/bmp_file.h"
 #include "bmp_writer/rgb24_file.h"
-#include "bmp_writer/rle_writer.h"
+#include "bmp_writer/sparse_rle8_file.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -32,25 +32,6 @@ constexpr int kLongSide = 100000;
 std::string frameName(int frame)
 {
     return "ris" + std::to_string(2 * frame - 1) + ".bmp";
-}
-
-Bytes hugeFrame()
-{
-    bmpwriter::BmpFile file;
-    file.info.width = kHugeSide;
-    file.info.height = kHugeSide;
-    file.info.bitCount = 8;
-    file.info.compression = bmpwriter::kRle8;
-    file.info.colorsUsed = 1;
-    file.palette = {0x3050d0};
-    file.pixels = bmpwriter::RleWriter(bmpwriter::RleWriter::Kind::Rle8)
-                      .run(200, 0)
-                      .endOfLine()
-                      .run(200, 0)
-                      .endOfBitmap()
-                      .bytes();
-    file.info.imageSize = static_cast<std::uint32_t>(file.pixels.size());
-    return file.write();
 }
 
 Bytes truncatedJpegFrame()
@@ -93,7 +74,8 @@ int main(int argc, char **argv)
     bool ok = true;
     if (which == "huge") {
         for (int frame = 1; frame <= kFrameCount; ++frame)
-            ok = ok && bmpwriter::saveFile(directory / frameName(frame), hugeFrame());
+            ok = ok && bmpwriter::saveFile(directory / frameName(frame),
+                                           bmpwriter::sparseRle8File(kHugeSide));
     } else if (which == "jpeg") {
         ok = bmpwriter::saveFile(directory / frameName(1), truncatedJpegFrame());
     } else if (which == "sparse") {

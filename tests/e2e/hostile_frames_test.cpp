@@ -2,8 +2,7 @@
 // a huge file of zeros, and pictures far longer than any X pixmap may be.
 #include "anim_fixture.h"
 #include "bmp_writer.h"
-#include "bmp_writer/bmp_file.h"
-#include "bmp_writer/rle_writer.h"
+#include "bmp_writer/sparse_rle8_file.h"
 #include "test_frames.h"
 #include "window_layout.h"
 
@@ -21,6 +20,8 @@ constexpr long long kGibibyte = 1ll << 30;
 // program holds (its normal peak is far below).
 constexpr long long kPictureBudget = kGibibyte;
 constexpr long long kNormalSize = 256 * kMebibyte;
+// The sides of the most pixels a picture may have.
+constexpr int kLargestSide = 8192;
 
 // The peak resident size of a running process (VmHWM), in bytes.
 long long peakResident(pid_t pid)
@@ -31,28 +32,6 @@ long long peakResident(pid_t pid)
         if (line.rfind("VmHWM:", 0) == 0)
             return std::stoll(line.substr(6)) * 1024;
     return -1;
-}
-
-// A few dozen bytes declaring 8192 x 8192 pixels (the most a picture may
-// have) that the RLE8 data leaves almost all unset.
-bmpwriter::Bytes hugeDeclaredFrame()
-{
-    constexpr int kSide = 8192;
-    bmpwriter::BmpFile file;
-    file.info.width = kSide;
-    file.info.height = kSide;
-    file.info.bitCount = 8;
-    file.info.compression = bmpwriter::kRle8;
-    file.info.colorsUsed = 1;
-    file.palette = {0x3050d0};
-    file.pixels = bmpwriter::RleWriter(bmpwriter::RleWriter::Kind::Rle8)
-                      .run(200, 0)
-                      .endOfLine()
-                      .run(200, 0)
-                      .endOfBitmap()
-                      .bytes();
-    file.info.imageSize = static_cast<std::uint32_t>(file.pixels.size());
-    return file.write();
 }
 
 class HostileFrames : public AnimFixture
@@ -74,7 +53,8 @@ TEST_F(HostileFrames, SmallFilesDeclaringHugePicturesStayWithinTheBudget)
 {
     start({.writeFiles = [](const std::filesystem::path &directory) {
         for (int frame = 1; frame <= kFrameCount; ++frame)
-            ASSERT_TRUE(bmpwriter::saveFile(directory / frameFileName(frame), hugeDeclaredFrame()));
+            ASSERT_TRUE(bmpwriter::saveFile(directory / frameFileName(frame),
+                                            bmpwriter::sparseRle8File(kLargestSide)));
     }});
     // Four frames fill the budget; the fifth is refused with a box, which
     // comes within the patience of any expectation.
