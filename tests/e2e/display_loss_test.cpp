@@ -1,15 +1,12 @@
 // The X server going away under the running program: it ends with status 1
 // and one line on standard error, never with a signal (and a core file).
 #include "anim_fixture.h"
+#include "display_loss_check.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace e2e {
 namespace {
-
-// The status of a program whose display went away.
-constexpr int kDisplayLostStatus = 1;
 
 struct Moment
 {
@@ -42,15 +39,8 @@ TEST_P(DisplayLoss, EndsTheProgramWithStatusOneAndOneLine)
     const std::string before = programErrors();
 
     killDisplay();
-    const auto status = program().waitForExit(kPatience);
-    ASSERT_TRUE(status.has_value()) << "the program goes on without its display";
-    EXPECT_EQ(*status, kDisplayLostStatus) << "128 + n is the signal n";
-
-    const std::string errors = programErrors();
-    ASSERT_EQ(errors.compare(0, before.size(), before), 0);
-    const std::string added = errors.substr(before.size());
-    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
-    EXPECT_TRUE(added.ends_with('\n')) << added;
+    expectEndOfDisplayLoss(
+        program(), [this] { return programErrors(); }, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, DisplayLoss,

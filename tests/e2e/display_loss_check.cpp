@@ -1,0 +1,32 @@
+#include "display_loss_check.h"
+
+#include "wait_for.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace e2e {
+
+namespace {
+
+// The status of a program whose display went away.
+constexpr int kDisplayLostStatus = 1;
+
+} // namespace
+
+void expectEndOfDisplayLoss(ChildProcess &program,
+                            const std::function<std::string()> &programErrors,
+                            const std::string &errorsBefore)
+{
+    const auto status = program.waitForExit(kPatience);
+    ASSERT_TRUE(status.has_value()) << "the program goes on without its display";
+    EXPECT_EQ(*status, kDisplayLostStatus) << "128 + n is the signal n";
+
+    const std::string errors = programErrors();
+    ASSERT_EQ(errors.compare(0, errorsBefore.size(), errorsBefore), 0);
+    const std::string added = errors.substr(errorsBefore.size());
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+    EXPECT_TRUE(added.ends_with('\n')) << added;
+}
+
+} // namespace e2e
