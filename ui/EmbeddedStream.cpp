@@ -25,8 +25,9 @@ QImage DecodeEmbeddedStream(const bmp::Image &decoded, QString *reason)
     QImageReader reader(&buffer, format);
 
     const qint64 left = PictureBudget::Left();
-    // libpng writes its faults to standard error itself, and Qt's plugins
-    // warn there: they become part of the reason instead of lines of their own.
+    // libpng prints its errors to standard error itself, past Qt's message
+    // handler, which has its warnings and libjpeg's messages and writes them
+    // there too: all become part of the reason instead of lines of their own.
     StderrCapture capture;
     const QSize size = reader.size();
     if (size.isValid() && qint64{size.width()} * size.height() * kBytesPerPixel > left) {
