@@ -169,6 +169,17 @@ StartedServer startReportingServer(Launch launch)
     return server;
 }
 
+StoppedProcess::StoppedProcess(pid_t pid) : pid_(pid)
+{
+    if (kill(pid_, SIGSTOP) != 0)
+        throw std::runtime_error("cannot stop process " + std::to_string(pid_));
+}
+
+StoppedProcess::~StoppedProcess()
+{
+    kill(pid_, SIGCONT);
+}
+
 ToolResult runTool(const std::vector<std::string> &argv, const Environment &environment,
                    std::chrono::milliseconds patience)
 {

@@ -47,6 +47,20 @@ private:
     std::optional<int> status_;
 };
 
+// Holds a process stopped (SIGSTOP) while it lives, as a hung server: its
+// connections stay open and nothing on them is answered.
+class StoppedProcess
+{
+public:
+    explicit StoppedProcess(pid_t pid);
+    ~StoppedProcess(); // lets it go on (SIGCONT)
+    StoppedProcess(const StoppedProcess &) = delete;
+    StoppedProcess &operator=(const StoppedProcess &) = delete;
+
+private:
+    pid_t pid_;
+};
+
 struct ToolResult
 {
     int status = -1;

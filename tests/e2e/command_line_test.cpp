@@ -1,8 +1,10 @@
 // The installed program's command line: --help and --version and the
 // errors of the command line need no display; DIRECTORY is read as if the
-// program had been started there; without a display it says what it tried.
+// program had been started there; without a display, or on one that does
+// not answer, it says what it tried.
 #include "anim_fixture.h"
 #include "child_process.h"
+#include "display_loss_check.h"
 #include "installed.h"
 #include "scratch.h"
 #include "test_frames.h"
@@ -38,13 +40,14 @@ protected:
         fs::remove_all(scratch_, ignored);
     }
 
-    ToolResult run(const std::vector<std::string> &arguments, const Environment &extra = {})
+    ToolResult run(const std::vector<std::string> &arguments, const Environment &extra = {},
+                   std::chrono::milliseconds patience = kPatience)
     {
         std::vector<std::string> argv{installedProgram().string()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         Environment environment = environment_;
         environment.insert(environment.end(), extra.begin(), extra.end());
-        return runTool(argv, environment);
+        return runTool(argv, environment, patience);
     }
 
     fs::path scratch_;
@@ -136,6 +139,20 @@ TEST_F(WithoutDisplay, SaysWhatItTriedAndEndsWithStatus1)
         EXPECT_NE(result.errors.find(c.named), std::string::npos) << c.name << ":\n"
                                                                   << result.errors;
     }
+}
+
+TEST_F(WithoutDisplay, GivesUpOnAnXServerThatDoesNotAnswer)
+{
+    // The stopped server takes the connection and never replies to it.
+    XSession session(WindowManager::Without, scratch_);
+    const StoppedProcess hung(session.server().pid());
+    const ToolResult result =
+        run({}, {"DISPLAY=" + session.displayName()},
+            std::chrono::duration_cast<std::chrono::milliseconds>(kUnansweredDisplayPatience));
+    EXPECT_EQ(result.output, "");
+    expectGivingUpOnUnansweredDisplay(result.status < 0 ? std::nullopt
+                                                        : std::optional<int>(result.status),
+                                      result.errors, session.displayName());
 }
 
 // The installed program on a private X server, without a window manager.

@@ -29,4 +29,15 @@ void expectEndOfDisplayLoss(ChildProcess &program,
     EXPECT_TRUE(added.ends_with('\n')) << added;
 }
 
+void expectGivingUpOnUnansweredDisplay(std::optional<int> status, const std::string &errors,
+                                       const std::string &display)
+{
+    ASSERT_TRUE(status.has_value()) << "the program waits for ever for the display";
+    EXPECT_EQ(*status, kDisplayLostStatus) << "128 + n is the signal n";
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_TRUE(errors.ends_with('\n')) << errors;
+    EXPECT_TRUE(errors.starts_with("anim: Cannot open a display: ")) << errors;
+    EXPECT_NE(errors.find(display + "\" does not answer"), std::string::npos) << errors;
+}
+
 } // namespace e2e

@@ -44,6 +44,8 @@ public:
     // Kills the server outright, as a crash would; the test's own
     // connection goes with it.
     void killServer();
+    // The server's process, for tests of a server that stops answering.
+    ChildProcess &server() { return *server_; }
     bool serverAlive() const { return display_ != nullptr; }
 
 private:

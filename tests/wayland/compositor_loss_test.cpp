@@ -1,8 +1,10 @@
-// The compositor going away under the playing program: it ends with status 1
-// and one line on standard error, never with a signal (and a core file).
+// The compositor going away under the playing program, or not answering when
+// the program starts: it ends with status 1 and one line on standard error,
+// never with a signal (and a core file), nor waits for ever.
 #include "display_loss_check.h"
 #include "wayland_fixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -22,6 +24,22 @@ TEST_F(CompositorLoss, EndsThePlayingProgramWithStatusOneAndOneLine)
     kill(session().compositor().pid(), SIGKILL);
     expectEndOfDisplayLoss(
         program(), [this] { return programErrors(); }, before);
+}
+
+TEST_F(CompositorLoss, GivesUpOnACompositorThatDoesNotAnswer)
+{
+    const std::string variable = "WAYLAND_DISPLAY=";
+    const Environment &environment = session().clientEnvironment();
+    const auto setting =
+        std::find_if(environment.begin(), environment.end(),
+                     [&](const std::string &entry) { return entry.starts_with(variable); });
+    ASSERT_NE(setting, environment.end());
+
+    // The stopped compositor takes the connection and never replies to it.
+    const StoppedProcess hung(session().compositor().pid());
+    start();
+    const auto status = program().waitForExit(kUnansweredDisplayPatience);
+    expectGivingUpOnUnansweredDisplay(status, programErrors(), setting->substr(variable.size()));
 }
 
 } // namespace
