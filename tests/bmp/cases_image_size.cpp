@@ -16,12 +16,12 @@ constexpr std::uint32_t kPastTheEnd = 1000;
 
 struct Coding
 {
-    std::string name;
-    InfoHeader info; // its image size is set per case
-    std::vector<std::uint32_t> palette;
-    Bytes bottomRowData; // ends on a byte boundary
-    Bytes topRowData;
-    std::vector<std::uint32_t> bottomRow, topRow; // 0xAARRGGBB
+    std::string name{};
+    InfoHeader info{}; // its image size is set per case
+    std::vector<std::uint32_t> palette{};
+    Bytes bottomRowData{}; // ends on a byte boundary
+    Bytes topRowData{};
+    std::vector<std::uint32_t> bottomRow{}, topRow{}; // 0xAARRGGBB
 };
 
 struct DeclaredSize
