@@ -3,12 +3,12 @@
 // the window pauses and resumes.
 #pragma once
 
-#include "ui/TBitmap.h"
-#include "ui/TButton.h"
-#include "ui/TForm.h"
-#include "ui/TImage.h"
-#include "ui/TLabel.h"
-#include "ui/TTimer.h"
+#include "ui/components/TButton.h"
+#include "ui/components/TForm.h"
+#include "ui/components/TImage.h"
+#include "ui/components/TLabel.h"
+#include "ui/components/TTimer.h"
+#include "ui/picture/TBitmap.h"
 
 #include <array>
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "ui/TApplication.h"
 
-#include "ui/Accessibility.h"
 #include "ui/CommandLineOptions.h"
-#include "ui/DisplayLoss.h"
-#include "ui/DisplayStart.h"
-#include "ui/EmptyCaption.h"
-#include "ui/Exceptions.h"
-#include "ui/NativeBackground.h"
-#include "ui/TForm.h"
+#include "ui/access/Accessibility.h"
+#include "ui/components/TForm.h"
+#include "ui/core/Exceptions.h"
+#include "ui/platform/DisplayLoss.h"
+#include "ui/platform/DisplayStart.h"
+#include "ui/platform/EmptyCaption.h"
+#include "ui/platform/NativeBackground.h"
 
 #include <QApplication>
 #include <QFile>

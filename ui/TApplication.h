@@ -2,7 +2,7 @@
 // and reports every error a handler raises in one error box.
 #pragma once
 
-#include "ui/TForm.h"
+#include "ui/components/TForm.h"
 
 #include <QList>
 #include <QPointer>

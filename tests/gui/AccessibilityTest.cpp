@@ -1,7 +1,7 @@
 // The window as assistive technology sees it through Qt's accessibility
 // interfaces, and the events it is sent.
 #include "WindowFixture.h"
-#include "ui/TTimer.h"
+#include "ui/components/TTimer.h"
 
 #include <QAccessible>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "Fixtures.h"
-#include "ui/Exceptions.h"
 #include "ui/TApplication.h"
+#include "ui/core/Exceptions.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,10 +4,10 @@
 #include "Fixtures.h"
 #include "bmp/bmp.h"
 #include "bmp_writer.h"
-#include "ui/Exceptions.h"
-#include "ui/PictureBudget.h"
-#include "ui/StderrCapture.h"
-#include "ui/TBitmap.h"
+#include "ui/core/Exceptions.h"
+#include "ui/picture/PictureBudget.h"
+#include "ui/picture/TBitmap.h"
+#include "ui/platform/StderrCapture.h"
 
 #include <QBuffer>
 #include <QDir>

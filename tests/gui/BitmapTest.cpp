@@ -1,8 +1,8 @@
 #include "ComponentTesting.h"
 #include "Fixtures.h"
 #include "bmp/bmp.h"
-#include "ui/Exceptions.h"
-#include "ui/TBitmap.h"
+#include "ui/core/Exceptions.h"
+#include "ui/picture/TBitmap.h"
 
 #include <QBuffer>
 #include <QDir>

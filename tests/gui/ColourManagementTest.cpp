@@ -5,7 +5,7 @@
 #include "colour_frames.h"
 #include "expected_pixels.h"
 #include "test_profiles.h"
-#include "ui/TBitmap.h"
+#include "ui/picture/TBitmap.h"
 
 #include <QBuffer>
 #include <QColorSpace>

@@ -2,8 +2,8 @@
 // and a way to make the system refuse a timer.
 #pragma once
 
-#include "ui/TBitmap.h"
-#include "ui/TTimer.h"
+#include "ui/components/TTimer.h"
+#include "ui/picture/TBitmap.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "ComponentTesting.h"
 #include "WindowFixture.h"
-#include "ui/TFont.h"
+#include "ui/components/TFont.h"
 
 #include <QApplication>
 #include <QMouseEvent>

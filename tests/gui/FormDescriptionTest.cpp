@@ -1,14 +1,14 @@
-#include "ui/FormDescription.h"
+#include "ui/form/FormDescription.h"
 
 #include "Fixtures.h"
-#include "ui/Exceptions.h"
-#include "ui/FormLoader.h"
-#include "ui/TButton.h"
-#include "ui/TFont.h"
-#include "ui/TForm.h"
-#include "ui/TImage.h"
-#include "ui/TLabel.h"
-#include "ui/TTimer.h"
+#include "ui/components/TButton.h"
+#include "ui/components/TFont.h"
+#include "ui/components/TForm.h"
+#include "ui/components/TImage.h"
+#include "ui/components/TLabel.h"
+#include "ui/components/TTimer.h"
+#include "ui/core/Exceptions.h"
+#include "ui/form/FormLoader.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,5 +1,5 @@
 // The form's window before it is first shown.
-#include "ui/TForm.h"
+#include "ui/components/TForm.h"
 
 #include <QWindow>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "ui/Exceptions.h"
-#include "ui/TNotifyEvent.h"
+#include "ui/core/Exceptions.h"
+#include "ui/core/TNotifyEvent.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

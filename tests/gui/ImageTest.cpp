@@ -1,7 +1,7 @@
 // How the image control places its picture.
 #include "ComponentTesting.h"
 #include "Fixtures.h"
-#include "ui/TImage.h"
+#include "ui/components/TImage.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ComponentTesting.h"
 #include "Fixtures.h"
-#include "ui/Exceptions.h"
+#include "ui/core/Exceptions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

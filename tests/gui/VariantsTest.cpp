@@ -2,8 +2,8 @@
 // window loads its frames.
 #include "Fixtures.h"
 #include "fixtures.h"
-#include "ui/Exceptions.h"
-#include "ui/TBitmap.h"
+#include "ui/core/Exceptions.h"
+#include "ui/picture/TBitmap.h"
 
 #include <gtest/gtest.h>
 

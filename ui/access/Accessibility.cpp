@@ -1,10 +1,10 @@
-#include "ui/Accessibility.h"
+#include "ui/access/Accessibility.h"
 
-#include "ui/AccessibleWidgets.h"
-#include "ui/TButton.h"
-#include "ui/TForm.h"
-#include "ui/TImage.h"
-#include "ui/TLabel.h"
+#include "ui/access/AccessibleWidgets.h"
+#include "ui/components/TButton.h"
+#include "ui/components/TForm.h"
+#include "ui/components/TImage.h"
+#include "ui/components/TLabel.h"
 
 #include <QPushButton>
 

@@ -1,7 +1,7 @@
-#include "ui/AccessibleWidgets.h"
-#include "ui/TButton.h"
-#include "ui/TImage.h"
-#include "ui/TLabel.h"
+#include "ui/access/AccessibleWidgets.h"
+#include "ui/components/TButton.h"
+#include "ui/components/TImage.h"
+#include "ui/components/TLabel.h"
 
 #include <QPushButton>
 

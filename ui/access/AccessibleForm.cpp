@@ -1,6 +1,6 @@
-#include "ui/AccessibleWidgets.h"
-#include "ui/TButton.h"
-#include "ui/TForm.h"
+#include "ui/access/AccessibleWidgets.h"
+#include "ui/components/TButton.h"
+#include "ui/components/TForm.h"
 
 #include <QPushButton>
 

@@ -1,9 +1,9 @@
 // The classes a form description may create.
-#include "ui/FormLoader.h"
-#include "ui/TButton.h"
-#include "ui/TImage.h"
-#include "ui/TLabel.h"
-#include "ui/TTimer.h"
+#include "ui/components/TButton.h"
+#include "ui/components/TImage.h"
+#include "ui/components/TLabel.h"
+#include "ui/components/TTimer.h"
+#include "ui/form/FormLoader.h"
 
 const QMetaObject *FindComponentClass(const QString &className)
 {

@@ -1,4 +1,4 @@
-#include "ui/Graphics.h"
+#include "ui/components/Graphics.h"
 
 namespace Graphics {
 

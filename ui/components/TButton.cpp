@@ -1,4 +1,4 @@
-#include "ui/TButton.h"
+#include "ui/components/TButton.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

@@ -2,8 +2,8 @@
 // mouse, or with Space or Enter while it has the focus.
 #pragma once
 
-#include "ui/TControl.h"
-#include "ui/TNotifyEvent.h"
+#include "ui/components/TControl.h"
+#include "ui/core/TNotifyEvent.h"
 
 class QPushButton;
 

@@ -1,4 +1,4 @@
-#include "ui/TControl.h"
+#include "ui/components/TControl.h"
 
 #include <QMouseEvent>
 

@@ -4,7 +4,7 @@
 // when its look does not, as with a button showing an arrow.
 #pragma once
 
-#include "ui/TObject.h"
+#include "ui/core/TObject.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "ui/TFont.h"
+#include "ui/components/TFont.h"
 
 #include <QFontMetricsF>
 #include <cmath>

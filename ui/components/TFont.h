@@ -1,7 +1,7 @@
 // The font of a form and, through Qt's font propagation, of its components.
 #pragma once
 
-#include "ui/Graphics.h"
+#include "ui/components/Graphics.h"
 
 #include <QFont>
 #include <QObject>

@@ -1,13 +1,13 @@
-#include "ui/TForm.h"
+#include "ui/components/TForm.h"
 
-#include "ui/Exceptions.h"
-#include "ui/FormDescription.h"
-#include "ui/FormLoader.h"
-#include "ui/NativeBackground.h"
-#include "ui/ScreenDensity.h"
-#include "ui/TControl.h"
-#include "ui/TFont.h"
-#include "ui/TFormClient.h"
+#include "ui/components/TControl.h"
+#include "ui/components/TFont.h"
+#include "ui/components/TFormClient.h"
+#include "ui/core/Exceptions.h"
+#include "ui/form/FormDescription.h"
+#include "ui/form/FormLoader.h"
+#include "ui/platform/NativeBackground.h"
+#include "ui/platform/ScreenDensity.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -8,8 +8,8 @@
 // window's outer size, frame included.
 #pragma once
 
-#include "ui/Graphics.h"
-#include "ui/TNotifyEvent.h"
+#include "ui/components/Graphics.h"
+#include "ui/core/TNotifyEvent.h"
 
 #include <QScrollArea>
 

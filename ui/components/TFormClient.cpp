@@ -1,4 +1,4 @@
-#include "ui/TFormClient.h"
+#include "ui/components/TFormClient.h"
 
 #include <QChildEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "ui/TImage.h"
+#include "ui/components/TImage.h"
 
-#include "ui/X11Presenter.h"
+#include "ui/platform/X11Presenter.h"
 
 #include <QAccessible>
 #include <QEvent>

@@ -12,9 +12,9 @@
 // through Qt instead, with the same pixels.
 #pragma once
 
-#include "ui/TControl.h"
-#include "ui/TPicture.h"
-#include "ui/TTimer.h"
+#include "ui/components/TControl.h"
+#include "ui/components/TPicture.h"
+#include "ui/components/TTimer.h"
 
 #include <QPointer>
 #include <memory>

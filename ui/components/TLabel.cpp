@@ -1,6 +1,6 @@
-#include "ui/TLabel.h"
+#include "ui/components/TLabel.h"
 
-#include "ui/TFont.h"
+#include "ui/components/TFont.h"
 
 #include <QAccessible>
 #include <QEvent>

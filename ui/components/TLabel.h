@@ -2,7 +2,7 @@
 // its text, keeping its left edge.
 #pragma once
 
-#include "ui/TControl.h"
+#include "ui/components/TControl.h"
 
 class TLabel : public TGraphicControl
 {

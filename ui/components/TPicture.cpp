@@ -1,4 +1,4 @@
-#include "ui/TPicture.h"
+#include "ui/components/TPicture.h"
 
 void TPicture::SetBitmap(const TBitmap *value)
 {

@@ -2,7 +2,7 @@
 // shares the bitmap's pixels and tells the control to repaint.
 #pragma once
 
-#include "ui/TBitmap.h"
+#include "ui/picture/TBitmap.h"
 
 #include <QObject>
 

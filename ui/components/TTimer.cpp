@@ -1,6 +1,6 @@
-#include "ui/TTimer.h"
+#include "ui/components/TTimer.h"
 
-#include "ui/Exceptions.h"
+#include "ui/core/Exceptions.h"
 
 #include <QSocketNotifier>
 #include <ctime>

@@ -11,7 +11,7 @@
 // Enabled, never of a tick.
 #pragma once
 
-#include "ui/TNotifyEvent.h"
+#include "ui/core/TNotifyEvent.h"
 
 #include <QObject>
 #include <cstdint>

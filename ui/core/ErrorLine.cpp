@@ -1,4 +1,4 @@
-#include "ui/ErrorLine.h"
+#include "ui/core/ErrorLine.h"
 
 #include <cerrno>
 #include <cstdio>

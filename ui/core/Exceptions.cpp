@@ -1,4 +1,4 @@
-#include "ui/Exceptions.h"
+#include "ui/core/Exceptions.h"
 
 #include <new>
 

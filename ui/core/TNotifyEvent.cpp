@@ -1,6 +1,6 @@
-#include "ui/TNotifyEvent.h"
+#include "ui/core/TNotifyEvent.h"
 
-#include "ui/Exceptions.h"
+#include "ui/core/Exceptions.h"
 
 #include <QMetaMethod>
 #include <QtDebug>

@@ -6,7 +6,7 @@
 // error a handler raises to the installed reporter, so that the program goes on.
 #pragma once
 
-#include "ui/TObject.h"
+#include "ui/core/TObject.h"
 
 #include <QMetaType>
 #include <QPointer>

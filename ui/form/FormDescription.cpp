@@ -1,6 +1,6 @@
-#include "ui/FormDescription.h"
+#include "ui/form/FormDescription.h"
 
-#include "ui/Exceptions.h"
+#include "ui/core/Exceptions.h"
 
 namespace {
 

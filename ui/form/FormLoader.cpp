@@ -1,6 +1,6 @@
-#include "ui/FormLoader.h"
+#include "ui/form/FormLoader.h"
 
-#include "ui/TNotifyEvent.h"
+#include "ui/core/TNotifyEvent.h"
 
 #include <QHash>
 #include <QMetaProperty>

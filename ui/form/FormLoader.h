@@ -2,7 +2,7 @@
 // component classes, properties, handlers and fields are all found by name.
 #pragma once
 
-#include "ui/FormDescription.h"
+#include "ui/form/FormDescription.h"
 
 class QObject;
 class QWidget;

@@ -1,7 +1,7 @@
-#include "ui/EmbeddedStream.h"
+#include "ui/picture/EmbeddedStream.h"
 
-#include "ui/PictureBudget.h"
-#include "ui/StderrCapture.h"
+#include "ui/picture/PictureBudget.h"
+#include "ui/platform/StderrCapture.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "ui/PictureBudget.h"
+#include "ui/picture/PictureBudget.h"
 
 namespace {
 

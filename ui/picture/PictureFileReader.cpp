@@ -1,7 +1,7 @@
-#include "ui/PictureFileReader.h"
+#include "ui/picture/PictureFileReader.h"
 
-#include "ui/ErrorLine.h"
-#include "ui/Exceptions.h"
+#include "ui/core/ErrorLine.h"
+#include "ui/core/Exceptions.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
-#include "ui/TBitmap.h"
+#include "ui/picture/TBitmap.h"
 
 #include "bmp/bmp.h"
 #include "bmp/extent.h"
 #include "colour/colour.h"
-#include "ui/EmbeddedStream.h"
-#include "ui/ErrorLine.h"
-#include "ui/Exceptions.h"
-#include "ui/PictureBudget.h"
-#include "ui/PictureFileReader.h"
-#include "ui/Transparency.h"
+#include "ui/core/ErrorLine.h"
+#include "ui/core/Exceptions.h"
+#include "ui/picture/EmbeddedStream.h"
+#include "ui/picture/PictureBudget.h"
+#include "ui/picture/PictureFileReader.h"
+#include "ui/picture/Transparency.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/Transparency.h"
+#include "ui/picture/Transparency.h"
 
 QImage TransparentPart(const QImage &picture, QRgb transparentColor, QSize scaledSize,
                        const QRect &part)

@@ -1,4 +1,4 @@
-#include "ui/DisplayLoss.h"
+#include "ui/platform/DisplayLoss.h"
 
 #include <QGuiApplication>
 #include <X11/Xlib.h>

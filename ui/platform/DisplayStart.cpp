@@ -1,6 +1,6 @@
-#include "ui/DisplayStart.h"
+#include "ui/platform/DisplayStart.h"
 
-#include "ui/StartDeadline.h"
+#include "ui/platform/StartDeadline.h"
 
 #include <QApplication>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "ui/EmptyCaption.h"
+#include "ui/platform/EmptyCaption.h"
 
 #include <QEvent>
 #include <QGuiApplication>

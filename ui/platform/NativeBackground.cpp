@@ -1,4 +1,4 @@
-#include "ui/NativeBackground.h"
+#include "ui/platform/NativeBackground.h"
 
 #include <QColor>
 #include <QEvent>

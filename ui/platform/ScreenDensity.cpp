@@ -1,4 +1,4 @@
-#include "ui/ScreenDensity.h"
+#include "ui/platform/ScreenDensity.h"
 
 #include <QGuiApplication>
 #include <QScreen>

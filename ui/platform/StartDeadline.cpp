@@ -1,4 +1,4 @@
-#include "ui/StartDeadline.h"
+#include "ui/platform/StartDeadline.h"
 
 StartDeadline::StartDeadline(std::chrono::milliseconds limit, std::function<void()> onExpiry)
     : watcher_([this, limit, expiry = std::move(onExpiry)] { watch(limit, expiry); })

@@ -1,4 +1,4 @@
-#include "ui/StderrCapture.h"
+#include "ui/platform/StderrCapture.h"
 
 #include <QByteArray>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "ui/X11Presenter.h"
+#include "ui/platform/X11Presenter.h"
 
 #include <QGuiApplication>
 #include <xcb/xcb.h>
