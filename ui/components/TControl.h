@@ -1,3 +1,6 @@
+// ui/components: what a form is made of: the form and its client area, the
+// controls, the timer, fonts, colours and pictures.
+//
 // Base of the visual components: a child widget of a form's client area,
 // placed by Left/Top/Width/Height in client pixels. AccessibleName and
 // AccessibleDescription tell assistive technology what the control is for

@@ -1,3 +1,6 @@
+// ui/form: form descriptions, read from text and turned into components,
+// properties and event bindings.
+//
 // Builds a form from its parsed description through Qt's meta-object system:
 // component classes, properties, handlers and fields are all found by name.
 #pragma once

@@ -1,3 +1,6 @@
+// ui/picture: frame files read and decoded within their memory budget, and the
+// transparent version of a picture.
+//
 // A picture decoded from a BMP file. Copies share their pixels.
 //
 // A bitmap holds one full picture. The transparent version that transparent
