@@ -1,8 +1,10 @@
 #include "app/Unit1.h"
 #include "ui/TApplication.h"
+#include "ui/platform/StandardStreams.h"
 
 int main()
 {
+    KeepStandardStreamsOpen();
     Application->Initialize();
     Application->CreateForm(Form1);
     return Application->Run();

@@ -62,7 +62,8 @@ void AnimFixture::start(const ProgramStart &how)
     program_ = std::make_unique<ChildProcess>(Launch{.argv = argv,
                                                      .environment = environment,
                                                      .workingDirectory = directory,
-                                                     .stderrFile = scratch_ / kErrorsFile});
+                                                     .stderrFile = scratch_ / kErrorsFile,
+                                                     .closedFds = how.closedDescriptors});
 }
 
 std::string AnimFixture::programErrors()

@@ -30,6 +30,8 @@ struct ProgramStart
     std::function<void(const std::filesystem::path &directory)> writeFiles{};
     // Added to the session's client environment, each in the place of one of the same name.
     Environment environment{};
+    // Descriptors the program starts without, such as 2 for `anim 2>&-`.
+    std::vector<int> closedDescriptors{};
 };
 
 class AnimFixture : public ::testing::Test

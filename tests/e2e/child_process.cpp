@@ -118,6 +118,8 @@ ChildProcess::ChildProcess(const Launch &launch)
             dup2(file, 2);
             close(file);
         }
+        for (const int fd : launch.closedFds)
+            close(fd);
         if (!directory.empty() && chdir(directory.c_str()) != 0)
             _exit(127);
         execvpe(argvPointers[0], argvPointers.data(), environmentPointers.data());

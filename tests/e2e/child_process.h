@@ -24,6 +24,7 @@ struct Launch
     int stdoutFd = -1;                        // becomes fd 1 of the child when set
     int stderrFd = -1;                        // becomes fd 2 of the child when set
     std::filesystem::path stderrFile{};       // else fd 2 writes here (made anew) when set
+    std::vector<int> closedFds{};             // closed in the child, after the above
     int signalOnTestDeath = SIGKILL;
 };
 
