@@ -69,14 +69,30 @@ struct Image
     std::vector<std::uint8_t> embeddedStream;
 };
 
-struct Result
+// What kind of fault a file is refused for, so that a caller branches on it
+// rather than on the reason's text.
+enum class ReasonKind
+{
+    Header,    // a header field, or fields that do not go together
+    PixelData, // the pixels cannot be read as the headers lay them out
+    Truncated, // the file ends before its headers do
+    Budget     // the file or its picture is beyond a limit above
+};
+
+// The shape every step's result shares: ok, or refused with a reason.
+struct Outcome
 {
     bool ok = false;
-    Image image; // valid when ok
+    ReasonKind kind = ReasonKind::Header; // when !ok
     // When !ok, why: the part of the file, the field and, where it applies, its
     // value, e.g. "info header: bit count 7 not allowed with compression 0".
     // One line, lowercase first, no full stop, to follow "<program>: <path>: ".
     std::string error;
+};
+
+struct Result : Outcome
+{
+    Image image; // valid when ok
 };
 
 // Refuses (ok false) buffers longer than kMaxFileSize. Run-length and Huffman

@@ -14,10 +14,10 @@
 namespace bmp {
 namespace {
 
-Result failure(std::string why)
+Result failure(Outcome why)
 {
     Result result;
-    result.error = std::move(why);
+    static_cast<Outcome &>(result) = std::move(why);
     return result;
 }
 
@@ -59,15 +59,15 @@ Result decode(std::span<const std::uint8_t> bytes)
 {
     const ByteReader file(bytes);
     HeaderResult parsed = parseHeader(file);
-    if (!parsed.error.empty())
-        return failure(std::move(parsed.error));
+    if (!parsed.ok)
+        return failure(std::move(parsed));
     const Header &header = parsed.header;
 
     RowContext context;
     if (header.bitCount == 16 || header.bitCount == 32) {
         std::string why = analyseMasks(header.masks, header.bitCount, context.fields);
         if (!why.empty())
-            return failure(std::move(why));
+            return failure({.kind = ReasonKind::PixelData, .error = std::move(why)});
     }
 
     Result result;

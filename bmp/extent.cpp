@@ -31,8 +31,8 @@ ExtentResult measure(std::span<const std::uint8_t> head, std::uint64_t fileSize)
 {
     ExtentResult result;
     const HeaderResult parsed = parseHeader(ByteReader(head), fileSize);
-    if (!parsed.error.empty()) {
-        result.error = parsed.error;
+    if (!parsed.ok) {
+        static_cast<Outcome &>(result) = parsed;
         return result;
     }
     const Header &h = parsed.header;

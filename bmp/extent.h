@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 
 namespace bmp {
 
@@ -30,11 +29,10 @@ struct Extent
     std::uint64_t bytes = 0;
 };
 
-struct ExtentResult
+// When !ok, the kind and reason decoding the whole file would give.
+struct ExtentResult : Outcome
 {
-    bool ok = false;
-    Extent extent;     // valid when ok
-    std::string error; // the reason decoding the whole file would give, when !ok
+    Extent extent; // valid when ok
 };
 
 // `head` is the first kHeadSize bytes of a file of `fileSize` bytes, or all of

@@ -170,13 +170,15 @@ public:
             layOutPalette();
             locatePixels();
             readColourSpace();
+            result_.ok = true;
         }
         return result_;
     }
 
 private:
-    bool fail(std::string why)
+    bool fail(ReasonKind kind, std::string why)
     {
+        result_.kind = kind;
         result_.error = std::move(why);
         return false;
     }
@@ -199,22 +201,25 @@ private:
     {
         const std::string fileSize = std::to_string(file_.size()) + " bytes";
         if (fileSize_ > kMaxFileSize)
-            return fail("file: " + std::to_string(fileSize_) + " bytes, beyond the limit of " +
-                        std::to_string(kMaxFileSize));
+            return fail(ReasonKind::Budget, "file: " + std::to_string(fileSize_) +
+                                                " bytes, beyond the limit of " +
+                                                std::to_string(kMaxFileSize));
         if (!file_.contains(0, kInfoHeaderAt + 4))
-            return fail("file header: the file ends after " + fileSize +
-                        ", before the info header size");
+            return fail(ReasonKind::Truncated, "file header: the file ends after " + fileSize +
+                                                   ", before the info header size");
         const std::uint16_t signature = file_.u16(kSignatureAt);
         if (signature != kSignature)
-            return fail("file header: signature " + hexBytes(signature) + " is not BM");
+            return fail(ReasonKind::Header,
+                        "file header: signature " + hexBytes(signature) + " is not BM");
         pixelOffsetField_ = file_.u32(kPixelOffsetAt);
         infoSize_ = file_.u32(kInfoHeaderAt);
         if (!familyOf(infoSize_, family_))
-            return fail("info header: size " + std::to_string(infoSize_) +
-                        " is none of 12, 16 to 64, 108 and 124");
+            return fail(ReasonKind::Header, "info header: size " + std::to_string(infoSize_) +
+                                                " is none of 12, 16 to 64, 108 and 124");
         if (!file_.contains(kInfoHeaderAt, infoSize_))
-            return fail("info header: size " + std::to_string(infoSize_) +
-                        " runs past the end of the file (" + fileSize + ")");
+            return fail(ReasonKind::Truncated, "info header: size " + std::to_string(infoSize_) +
+                                                   " runs past the end of the file (" + fileSize +
+                                                   ")");
         return true;
     }
 
@@ -225,7 +230,8 @@ private:
         const std::uint16_t planes = field16(isCore ? core::kPlanes : info::kPlanes);
         header_.bitCount = field16(isCore ? core::kBitCount : info::kBitCount);
         if (planes != 1)
-            return fail("info header: planes " + std::to_string(planes) + ", must be 1");
+            return fail(ReasonKind::Header,
+                        "info header: planes " + std::to_string(planes) + ", must be 1");
         const std::uint32_t raw = field32(info::kCompression);
         const std::string compression = "compression " + std::to_string(raw);
         const std::string bitCount = "bit count " + std::to_string(header_.bitCount);
@@ -234,14 +240,17 @@ private:
         case Verdict::Allowed:
             break;
         case Verdict::UnknownCode:
-            return fail("info header: " + compression + " not known");
+            return fail(ReasonKind::Header, "info header: " + compression + " not known");
         case Verdict::NotInThisHeader:
-            return fail("info header: " + compression + " not allowed" + inThisHeader());
+            return fail(ReasonKind::Header,
+                        "info header: " + compression + " not allowed" + inThisHeader());
         case Verdict::DepthNotAllowed:
             if (isCore)
-                return fail("info header: " + bitCount + " not allowed" + inThisHeader());
-            return fail("info header: " + bitCount + " not allowed with " + compression +
-                        (family_ == Family::Os2 ? inThisHeader() : ""));
+                return fail(ReasonKind::Header,
+                            "info header: " + bitCount + " not allowed" + inThisHeader());
+            return fail(ReasonKind::Header, "info header: " + bitCount + " not allowed with " +
+                                                compression +
+                                                (family_ == Family::Os2 ? inThisHeader() : ""));
         }
         header_.imageSize = field32(info::kImageSize);
         return true;
@@ -258,18 +267,20 @@ private:
             height = static_cast<std::int32_t>(field32(info::kHeight));
         }
         if (width < 0)
-            return fail("info header: width " + std::to_string(width) + " is negative");
+            return fail(ReasonKind::Header,
+                        "info header: width " + std::to_string(width) + " is negative");
         const Compression c = header_.compression;
         if (height < 0 && c != Compression::None && c != Compression::BitFields)
-            return fail("info header: height " + std::to_string(height) +
-                        " (top-down rows) not allowed with compression " +
-                        std::to_string(field32(info::kCompression)));
+            return fail(ReasonKind::Header, "info header: height " + std::to_string(height) +
+                                                " (top-down rows) not allowed with compression " +
+                                                std::to_string(field32(info::kCompression)));
         header_.topDown = height < 0;
         height = height < 0 ? -height : height;
         // Both are below 2^32 here, so their product cannot overflow.
         if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPixelCount)
-            return fail("info header: " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels, beyond the limit of " + std::to_string(kMaxPixelCount));
+            return fail(ReasonKind::Budget,
+                        "info header: " + std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels, beyond the limit of " + std::to_string(kMaxPixelCount));
         header_.width = static_cast<std::uint32_t>(width);
         header_.height = static_cast<std::uint32_t>(height);
         return true;
@@ -291,9 +302,10 @@ private:
                 masks[i] = field32(at);
             } else {
                 if (!file_.contains(headersEnd_, 4))
-                    return fail("bit field masks: the " + std::string(kChannelNames[i]) +
-                                " mask runs past the end of the file (" +
-                                std::to_string(file_.size()) + " bytes)");
+                    return fail(ReasonKind::Truncated,
+                                "bit field masks: the " + std::string(kChannelNames[i]) +
+                                    " mask runs past the end of the file (" +
+                                    std::to_string(file_.size()) + " bytes)");
                 masks[i] = file_.u32(headersEnd_);
                 headersEnd_ += 4;
             }

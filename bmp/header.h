@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 
 namespace bmp {
 
@@ -57,10 +56,9 @@ struct Header
     std::optional<CalibratedRgb> calibrated; // the header's own colour space, as stored
 };
 
-struct HeaderResult
+struct HeaderResult : Outcome
 {
-    Header header;
-    std::string error; // empty when the header is valid
+    Header header; // valid when ok
 };
 
 HeaderResult parseHeader(const ByteReader &file);

@@ -67,8 +67,10 @@ BmpFile sized(std::int32_t width, std::int32_t height, std::uint32_t compression
 std::vector<InvalidCase> invalidCases()
 {
     std::vector<InvalidCase> cases;
-    auto add = [&](std::string name, const BmpFile &file, std::string reason = {}) {
-        cases.push_back({std::move(name), file.write(), std::move(reason)});
+    using bmp::ReasonKind;
+    auto add = [&](std::string name, const BmpFile &file, std::string reason = {},
+                   ReasonKind kind = ReasonKind::Header) {
+        cases.push_back({std::move(name), file.write(), std::move(reason), kind});
     };
 
     for (const char *signature : {"BA", "CI", "CP", "IC", "PT", "MB", "bm", "XY"}) {
@@ -171,16 +173,17 @@ std::vector<InvalidCase> invalidCases()
     add("width_negative", sized(-1, 1), "info header: width -1 is negative");
     // One row or one column a pixel past the budget of 2^26 pixels.
     constexpr std::int32_t kPastBudget = (1 << 26) + 1;
-    add("width_beyond_pixel_count", sized(kPastBudget, 1));
-    add("height_beyond_pixel_count", sized(1, kPastBudget));
-    add("top_down_height_beyond_pixel_count", sized(1, -kPastBudget));
-    add("width_max_int", sized(std::numeric_limits<std::int32_t>::max(), 1));
-    add("rle8_width_beyond_pixel_count", sized(kPastBudget, 1, kRle8));
+    const ReasonKind budget = ReasonKind::Budget;
+    add("width_beyond_pixel_count", sized(kPastBudget, 1), {}, budget);
+    add("height_beyond_pixel_count", sized(1, kPastBudget), {}, budget);
+    add("top_down_height_beyond_pixel_count", sized(1, -kPastBudget), {}, budget);
+    add("width_max_int", sized(std::numeric_limits<std::int32_t>::max(), 1), {}, budget);
+    add("rle8_width_beyond_pixel_count", sized(kPastBudget, 1, kRle8), {}, budget);
     add("height_min_int", sized(1, std::numeric_limits<std::int32_t>::min()),
-        "info header: 1 x 2147483648 pixels, beyond the limit of 67108864");
-    add("pixel_count_beyond_limit", sized(32768, 2049));
-    add("rle8_claims_100000_square", sized(100000, 100000, kRle8));
-    add("rle8_pixel_count_beyond_limit", sized(16384, 4097, kRle8));
+        "info header: 1 x 2147483648 pixels, beyond the limit of 67108864", budget);
+    add("pixel_count_beyond_limit", sized(32768, 2049), {}, budget);
+    add("rle8_claims_100000_square", sized(100000, 100000, kRle8), {}, budget);
+    add("rle8_pixel_count_beyond_limit", sized(16384, 4097, kRle8), {}, budget);
     // An empty picture is valid, but not with a field that is broken.
     {
         BmpFile file = valid24();
@@ -191,7 +194,7 @@ std::vector<InvalidCase> invalidCases()
     {
         BmpFile file = withMasks(16, {0xF800, 0x1FE0, 0x001F});
         file.info.height = 0;
-        add("height_0_masks_overlapping", file);
+        add("height_0_masks_overlapping", file, {}, ReasonKind::PixelData);
     }
     add("width_0_rle8_top_down", sized(0, -2, kRle8));
 
@@ -200,27 +203,31 @@ std::vector<InvalidCase> invalidCases()
         Bytes file = valid24().write();
         file.resize(10);
         cases.push_back({"file_of_10_bytes", file,
-                         "file header: the file ends after 10 bytes, before the info header size"});
+                         "file header: the file ends after 10 bytes, before the info header size",
+                         ReasonKind::Truncated});
         file = valid24(124).write();
         file.resize(74);
         cases.push_back({"header124_cut_at_74", file,
-                         "info header: size 124 runs past the end of the file (74 bytes)"});
+                         "info header: size 124 runs past the end of the file (74 bytes)",
+                         ReasonKind::Truncated});
         file = withMasks(16, {0xF800, 0x07E0, 0x001F}).write();
         file.resize(14 + 40 + 4 + 2);
-        cases.push_back(
-            {"masks_cut_in_green", file,
-             "bit field masks: the green mask runs past the end of the file (60 bytes)"});
+        cases.push_back({"masks_cut_in_green", file,
+                         "bit field masks: the green mask runs past the end of the file (60 bytes)",
+                         ReasonKind::Truncated});
     }
+    const ReasonKind pixelData = ReasonKind::PixelData;
     add("masks_overlapping", withMasks(16, {0xF800, 0x1FE0, 0x001F}),
-        "bit field masks: red and green overlap");
+        "bit field masks: red and green overlap", pixelData);
     add("masks_not_contiguous", withMasks(16, {0xF0F0, 0x0F00, 0x000F}),
-        "bit field masks: red mask 0x0000F0F0 not contiguous");
+        "bit field masks: red mask 0x0000F0F0 not contiguous", pixelData);
     add("alpha_mask_over_blue", withMasks(32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0x000000F0}),
-        "bit field masks: blue and alpha overlap");
-    add("mask_with_gap_32bpp", withMasks(32, {0x00FF00FF, 0x0000FF00, 0}));
-    add("alpha_mask_overlapping", withMasks(32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0x01000001}));
+        "bit field masks: blue and alpha overlap", pixelData);
+    add("mask_with_gap_32bpp", withMasks(32, {0x00FF00FF, 0x0000FF00, 0}), {}, pixelData);
+    add("alpha_mask_overlapping", withMasks(32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0x01000001}),
+        {}, pixelData);
     add("alpha_mask_not_contiguous",
-        withMasks(32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xA0000000}));
+        withMasks(32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xA0000000}), {}, pixelData);
     return cases;
 }
 

@@ -20,6 +20,7 @@ bmp::ExtentResult measureFile(const Bytes &file, std::uint64_t fileSize)
 void expectSameResult(const bmp::Result &part, const bmp::Result &whole)
 {
     ASSERT_EQ(part.ok, whole.ok);
+    EXPECT_EQ(part.kind, whole.kind);
     EXPECT_EQ(part.error, whole.error);
     const bmp::Image &a = part.image;
     const bmp::Image &b = whole.image;
@@ -54,6 +55,7 @@ TEST(Extent, DecodingTheBytesItNamesGivesWhatTheWholeFileGives)
         const bmp::ExtentResult measured = measureFile(file, file.size());
         if (!measured.ok) {
             EXPECT_FALSE(whole.ok);
+            EXPECT_EQ(measured.kind, whole.kind);
             EXPECT_EQ(measured.error, whole.error);
             continue;
         }
@@ -109,6 +111,7 @@ TEST(Extent, RefusesAFileThatIsNotABmpFromItsFirstBytes)
     const Bytes zeros(bmp::kHeadSize, 0);
     const bmp::ExtentResult measured = bmp::measure(zeros, kHugeFile);
     EXPECT_FALSE(measured.ok);
+    EXPECT_EQ(measured.kind, bmp::ReasonKind::Header);
     EXPECT_EQ(measured.error, bmp::decode(zeros).error);
 }
 
@@ -118,6 +121,7 @@ TEST(Extent, RefusesAFileBeyondTheSizeLimitFromItsFirstBytes)
     small.pixels = Bytes(4, 0);
     const bmp::ExtentResult measured = measureFile(small.write(), bmp::kMaxFileSize + 1);
     EXPECT_FALSE(measured.ok);
+    EXPECT_EQ(measured.kind, bmp::ReasonKind::Budget);
 }
 
 } // namespace

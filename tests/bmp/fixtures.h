@@ -3,12 +3,36 @@
 // and the fuzzer's corpus writer share it.
 #pragma once
 
+#include "bmp/bmp.h"
 #include "bmp_writer.h"
 
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace bmp {
+
+// Test failures name a reason's kind rather than dumping its bytes.
+inline void PrintTo(ReasonKind kind, std::ostream *os)
+{
+    switch (kind) {
+    case ReasonKind::Header:
+        *os << "header";
+        break;
+    case ReasonKind::PixelData:
+        *os << "pixel data";
+        break;
+    case ReasonKind::Truncated:
+        *os << "truncated";
+        break;
+    case ReasonKind::Budget:
+        *os << "budget";
+        break;
+    }
+}
+
+} // namespace bmp
 
 namespace bmptest {
 
@@ -38,6 +62,7 @@ struct InvalidCase
     std::string name;
     Bytes file;
     std::string reason{}; // the exact reason, where the case states one
+    bmp::ReasonKind kind = bmp::ReasonKind::Header;
 };
 
 // Test failures name the case rather than dumping its bytes.

@@ -19,6 +19,7 @@ TEST_P(Invalid, IsRefusedWithReason)
     EXPECT_FALSE(result.ok) << "decoded to " << result.image.width << " x " << result.image.height;
     EXPECT_FALSE(result.error.empty());
     EXPECT_EQ(result.image.pixels, nullptr);
+    EXPECT_EQ(result.kind, c.kind);
     if (!c.reason.empty()) {
         EXPECT_EQ(result.error, c.reason);
     }
@@ -39,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Invalid, testing::ValuesIn(invalidCases()), C
 
 TEST(Invalid, EmptyInput)
 {
-    EXPECT_FALSE(bmp::decode({}).ok);
+    const bmp::Result result = bmp::decode({});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.kind, bmp::ReasonKind::Truncated);
 }
 
 // Refused by its size alone: the pages of the mapping are never touched.
@@ -52,6 +55,7 @@ TEST(Invalid, InputBeyondTheFileSizeLimit)
     const bmp::Result result = bmp::decode({static_cast<const std::uint8_t *>(pages), size});
     ::munmap(pages, size);
     EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.kind, bmp::ReasonKind::Budget);
     EXPECT_EQ(result.error, "file: 1073741825 bytes, beyond the limit of 1073741824");
 }
 

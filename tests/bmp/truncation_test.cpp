@@ -1,5 +1,6 @@
 // Every prefix of every fixture: a prefix that ends inside the headers is
-// refused; a longer one is refused or decodes to an image of the full size.
+// refused as cut short; a longer one is refused as cut short too, or decodes
+// to an image of the full size.
 // Run under the sanitizers this is where a read past the end shows up.
 #include "bmp/bmp.h"
 #include "fixtures.h"
@@ -25,9 +26,10 @@ TEST_P(Prefixes, FailCleanlyOrDecode)
         const bmp::Result result = bmp::decode({c.file.data(), length});
         if (length < headersEnd) {
             EXPECT_FALSE(result.ok) << "prefix of " << length << " bytes";
-            continue;
         }
         if (!result.ok) {
+            EXPECT_EQ(result.kind, bmp::ReasonKind::Truncated)
+                << "prefix of " << length << " bytes: " << result.error;
             EXPECT_FALSE(result.error.empty()) << "prefix of " << length << " bytes";
             continue;
         }
