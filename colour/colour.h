@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace colour {
@@ -47,10 +48,30 @@ inline constexpr std::size_t kMaxProfileSize = std::size_t{4} << 20;
 bool convertFromProfile(std::span<const std::uint8_t> iccProfile, Intent intent,
                         std::span<std::uint32_t> pixels);
 
-// Converts `pixels` in place from `space` to sRGB. Returns false, leaving the
-// pixels untouched, when the endpoints or gammas are zero or impossible: such
-// a space is taken as sRGB.
-bool convertFromCalibrated(const CalibratedRgb &space, Intent intent,
+// Converts `pixels` in place to sRGB from the space of `fields`: the
+// chromaticity of each endpoint's own X, Y and Z, the gammas, and the D65
+// white point (the format defines none). Returns false, leaving the pixels
+// untouched, when the space is sRGB as encoders write it (primaries within
+// 0.005 of sRGB's, every gamma within 0.05 of 2.2), or when the endpoints or
+// gammas are zero or impossible: such a space is taken as sRGB too.
+bool convertFromCalibrated(const CalibratedRgb &fields, Intent intent,
                            std::span<std::uint32_t> pixels);
+
+// The colour fields of a picture's file, as stored.
+struct DeclaredColourSpace
+{
+    // The embedded ICC profile; empty when there is none.
+    std::span<const std::uint8_t> iccProfile;
+    // The header's rendering intent field (intentFromHeaderField); 0 when absent.
+    std::uint32_t renderingIntent = 0;
+    // The header's calibrated RGB fields, when it gives them as its colour space.
+    std::optional<CalibratedRgb> calibrated;
+};
+
+// Converts `pixels` in place to sRGB from the colour space their file
+// declares, with its rendering intent: the embedded profile when there is
+// one, else the calibrated fields. Returns false, leaving the pixels
+// untouched, when the file declares neither or nothing usable.
+bool convertDeclared(const DeclaredColourSpace &declared, std::span<std::uint32_t> pixels);
 
 } // namespace colour

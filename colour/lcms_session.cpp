@@ -112,10 +112,4 @@ LcmsSession::~LcmsSession()
     memoryInUse = outerMemoryInUse_;
 }
 
-Profile::~Profile()
-{
-    if (handle_ != nullptr)
-        cmsCloseProfile(handle_);
-}
-
 } // namespace colour

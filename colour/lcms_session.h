@@ -3,6 +3,8 @@
 // that a hostile profile cannot make LittleCMS take memory without bound.
 #pragma once
 
+#include "colour/handle.h"
+
 #include <cstddef>
 #include <lcms2.h>
 
@@ -29,19 +31,6 @@ private:
     cmsContext context_ = nullptr;
 };
 
-// Owns a profile handle.
-class Profile
-{
-public:
-    explicit Profile(cmsHPROFILE handle) : handle_(handle) {}
-    ~Profile();
-    Profile(const Profile &) = delete;
-    Profile &operator=(const Profile &) = delete;
-
-    cmsHPROFILE get() const { return handle_; }
-
-private:
-    cmsHPROFILE handle_;
-};
+using Profile = Handle<cmsHPROFILE, cmsCloseProfile>;
 
 } // namespace colour

@@ -50,23 +50,7 @@ bool describesRgbPixels(cmsHPROFILE profile)
            kind == cmsSigColorSpaceClass;
 }
 
-class Transform
-{
-public:
-    explicit Transform(cmsHTRANSFORM handle) : handle_(handle) {}
-    ~Transform()
-    {
-        if (handle_ != nullptr)
-            cmsDeleteTransform(handle_);
-    }
-    Transform(const Transform &) = delete;
-    Transform &operator=(const Transform &) = delete;
-
-    cmsHTRANSFORM get() const { return handle_; }
-
-private:
-    cmsHTRANSFORM handle_;
-};
+using Transform = Handle<cmsHTRANSFORM, cmsDeleteTransform>;
 
 void transformRun(cmsHTRANSFORM transform, std::span<std::uint32_t> pixels)
 {

@@ -3,9 +3,10 @@
 // addressable: AddressSanitizer checks it in one call, as a read of every
 // pixel would but without the per-pixel cost that dominated large images.
 // The colour space the file declares, an embedded profile or calibrated RGB
-// fields, is then applied to the pixels as the program applies it.
+// fields, is then applied to the pixels by the program's own code.
 #include "bmp/bmp.h"
 #include "colour/colour.h"
+#include "ui/picture/DeclaredColourSpace.h"
 
 #include <algorithm>
 #include <array>
@@ -62,12 +63,7 @@ void convertColours(const bmp::Image &image, std::span<std::uint32_t> pixels)
     std::array<std::uint32_t, kMaxConvertedPixels> before{};
     pixels = pixels.first(std::min(pixels.size(), kMaxConvertedPixels));
     std::copy(pixels.begin(), pixels.end(), before.begin());
-    const colour::Intent intent = colour::intentFromHeaderField(image.renderingIntent);
-    if (!image.iccProfile.empty())
-        colour::convertFromProfile(image.iccProfile, intent, pixels);
-    else if (image.calibrated)
-        colour::convertFromCalibrated({image.calibrated->endpoints, image.calibrated->gamma},
-                                      intent, pixels);
+    colour::convertDeclared(DeclaredColourSpaceOf(image), pixels);
     for (std::size_t i = 0; i < pixels.size(); ++i)
         require((pixels[i] & kAlpha) == (before[i] & kAlpha));
 }

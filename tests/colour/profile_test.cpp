@@ -76,6 +76,39 @@ TEST(ColourProfiles, ConvertToSRgbKeepingAlpha)
     }
 }
 
+struct DeviceClassCase
+{
+    const char *name;
+    std::uint32_t deviceClass;
+    bool converted;
+};
+
+TEST(ColourProfiles, EveryClassThatDescribesPixelsIsConverted)
+{
+    // The same matrix profile under each class: the class alone decides.
+    const DeviceClassCase cases[] = {
+        {"input", kInputClass, true},
+        {"display", kDisplayClass, true},
+        {"output", kOutputClass, true},
+        {"colour_space", kColourSpaceClass, true},
+        {"device_link", kLinkClass, false},
+        {"abstract", kAbstractClass, false},
+        {"named_colour", kNamedColourClass, false},
+    };
+    for (const DeviceClassCase &c : cases) {
+        const Bytes profile =
+            matrixProfile(kVersion4, Curve::SRgb, Mapping::SwapRedGreen, c.deviceClass);
+        const Pixels source = samplePixels();
+        Pixels pixels = source;
+        EXPECT_EQ(colour::convertFromProfile(profile, colour::Intent::Perceptual, pixels),
+                  c.converted)
+            << c.name;
+        const PixelMap expected =
+            c.converted ? swapped(Mapping::SwapRedGreen) : swapped(Mapping::Identity);
+        EXPECT_TRUE(near(source, pixels, expected, c.converted ? kMatrixTolerance : 0)) << c.name;
+    }
+}
+
 TEST(ColourProfiles, ConvertEveryPixelOfALargePicture)
 {
     // Enough pixels to be shared out among threads, in runs of uneven length.

@@ -130,7 +130,7 @@ std::uint32_t bigEndian32(const Bytes &bytes, std::size_t at)
 
 } // namespace
 
-Bytes matrixProfile(double version, Curve curve, Mapping mapping)
+Bytes matrixProfile(double version, Curve curve, Mapping mapping, std::uint32_t deviceClass)
 {
     const std::array<int, 3> order = channelOrder(mapping);
     const cmsCIExyY sRgb[] = {kSRgbPrimaries.Red, kSRgbPrimaries.Green, kSRgbPrimaries.Blue};
@@ -140,6 +140,7 @@ Bytes matrixProfile(double version, Curve curve, Mapping mapping)
     cmsHPROFILE profile = cmsCreateRGBProfile(&kD65, &primaries, curves);
     cmsFreeToneCurve(trc);
     cmsSetProfileVersion(profile, version);
+    cmsSetDeviceClass(profile, static_cast<cmsProfileClassSignature>(deviceClass));
     return save(profile);
 }
 

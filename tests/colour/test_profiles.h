@@ -26,10 +26,20 @@ enum class Curve
     Linear,
 };
 
+// ICC profile device classes (header field at byte 12).
+inline constexpr std::uint32_t kInputClass = 0x73636E72;       // 'scnr'
+inline constexpr std::uint32_t kDisplayClass = 0x6D6E7472;     // 'mntr'
+inline constexpr std::uint32_t kOutputClass = 0x70727472;      // 'prtr'
+inline constexpr std::uint32_t kColourSpaceClass = 0x73706163; // 'spac'
+inline constexpr std::uint32_t kLinkClass = 0x6C696E6B;        // 'link'
+inline constexpr std::uint32_t kAbstractClass = 0x61627374;    // 'abst'
+inline constexpr std::uint32_t kNamedColourClass = 0x6E6D636C; // 'nmcl'
+
 // A matrix/TRC RGB profile with sRGB's white and primaries; `mapping` exchanges
 // primaries, so that a pixel stored as (r, g, b) means sRGB (g, r, b) for
 // SwapRedGreen.
-Bytes matrixProfile(double version, Curve curve, Mapping mapping);
+Bytes matrixProfile(double version, Curve curve, Mapping mapping,
+                    std::uint32_t deviceClass = kDisplayClass);
 
 // A LUT-based RGB input profile (Lab PCS; lut16 tables in version 2, lutAtoB in
 // version 4) with one table for each intent.

@@ -5,6 +5,7 @@
 #include "colour/colour.h"
 #include "ui/core/ErrorLine.h"
 #include "ui/core/Exceptions.h"
+#include "ui/picture/DeclaredColourSpace.h"
 #include "ui/picture/EmbeddedStream.h"
 #include "ui/picture/PictureBudget.h"
 #include "ui/picture/PictureFileReader.h"
@@ -37,18 +38,13 @@ QImage WrapPixels(bmp::Image &decoded)
 }
 
 // Converts an ARGB32 image (rows without padding) in place to sRGB from the
-// colour space its file declares: an embedded profile, or calibrated RGB
-// fields. A profile that cannot be used, and fields left zero, are ignored.
+// colour space its file declares. A profile that cannot be used, and fields
+// left zero, are ignored.
 void ConvertToSRgb(QImage &image, const bmp::Image &decoded)
 {
     const std::span<std::uint32_t> pixels(reinterpret_cast<std::uint32_t *>(image.bits()),
                                           static_cast<std::size_t>(image.sizeInBytes()) / 4);
-    const colour::Intent intent = colour::intentFromHeaderField(decoded.renderingIntent);
-    if (!decoded.iccProfile.empty())
-        colour::convertFromProfile(decoded.iccProfile, intent, pixels);
-    else if (decoded.calibrated)
-        colour::convertFromCalibrated({decoded.calibrated->endpoints, decoded.calibrated->gamma},
-                                      intent, pixels);
+    colour::convertDeclared(DeclaredColourSpaceOf(decoded), pixels);
 }
 
 // A decoded picture and its share of the budget.
