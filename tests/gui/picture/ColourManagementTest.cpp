@@ -21,6 +21,8 @@ using bmptest::kPng;
 constexpr std::uint32_t kFileHeaderSize = 14;
 constexpr double kWhiteScale = 0.5;
 constexpr int kLutTolerance = 2, kMatrixTolerance = 1;
+// sRGB's primaries as encoders write them: chromaticity triples summing to 1.
+constexpr double kSRgbChromaticities[9] = {0.64, 0.33, 0.03, 0.30, 0.60, 0.10, 0.15, 0.06, 0.79};
 
 Pixels Opaque(Pixels pixels)
 {
@@ -120,6 +122,8 @@ std::vector<FrameCase> FrameCases()
          linearToSRgb, kMatrixTolerance},
         {"calibrated_v5_gamma_1_absolute", opaque,
          calibrated(kHeaderV5, kAbsolute, kSRgbPrimariesD65, 1.0), linearToSRgb, kMatrixTolerance},
+        {"calibrated_srgb_triples_gamma_2_2", opaque,
+         calibrated(kHeaderV5, 0, kSRgbChromaticities, 2.2), unchanged, 0},
         {"calibrated_fields_zero", opaque, calibrated(kHeaderV4, 0, {}, 0.0), unchanged, 0},
         {"calibrated_gamma_zero", opaque, calibrated(kHeaderV4, 0, kSRgbPrimariesD65, 0.0),
          unchanged, 0},
