@@ -21,7 +21,6 @@ namespace {
 struct CommandLine
 {
     QList<QByteArray> storage;
-    QStringList arguments;
     std::vector<char *> argv;
     int argc = 0;
 
@@ -34,10 +33,8 @@ struct CommandLine
             storage.removeLast();
         if (storage.isEmpty())
             storage.append(QByteArrayLiteral("anim"));
-        for (QByteArray &argument : storage) {
+        for (QByteArray &argument : storage)
             argv.push_back(argument.data());
-            arguments.append(QString::fromLocal8Bit(argument));
-        }
         argc = static_cast<int>(storage.size());
         argv.push_back(nullptr);
     }
@@ -67,7 +64,7 @@ void TApplication::Initialize()
     if (!qApp) {
         // Qt holds on to the arguments as long as the process lives.
         auto *commandLine = new CommandLine;
-        FollowCommandLine(commandLine->arguments, QStringLiteral(ANIM_VERSION));
+        FollowCommandLine(commandLine->storage, QStringLiteral(ANIM_VERSION));
         // The form scales itself to the screen's logical pixel density
         // (Xft.dpi); Qt must not derive a second factor from it. The user's
         // own factors (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS) still scale

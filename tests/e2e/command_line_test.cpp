@@ -1,7 +1,7 @@
 // The installed program's command line: --help and --version and the
-// errors of the command line need no display; DIRECTORY is read as if the
-// program had been started there; without a display, or on one that does
-// not answer, it says what it tried.
+// errors of the command line need no display; a FOLDER is read as if the
+// program had been started there, and a FILE stands for its folder; without
+// a display, or on one that does not answer, it says what it tried.
 #include "anim_fixture.h"
 #include "child_process.h"
 #include "display_loss_check.h"
@@ -10,8 +10,10 @@
 #include "test_frames.h"
 #include "window_layout.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace e2e {
 namespace {
@@ -67,7 +69,7 @@ struct InfoCase
 
 TEST_F(WithoutDisplay, HelpAndVersionArePrintedAndEndTheProgram)
 {
-    const std::string usage = "Usage: anim [options] [DIRECTORY]\n";
+    const std::string usage = "Usage: anim [OPTION]... [FOLDER | FILE]\n";
     const std::string version = std::string("anim ") + ANIM_VERSION + "\n";
     const InfoCase cases[] = {
         {{"--help"}, usage},      {{"-h"}, usage},   {{"-platform", "xcb", "--help"}, usage},
@@ -82,30 +84,78 @@ TEST_F(WithoutDisplay, HelpAndVersionArePrintedAndEndTheProgram)
     }
     EXPECT_EQ(run({"--version"}).output, version);
     const std::string help = run({"--help"}).output;
-    for (const char *part : {"--version", "DIRECTORY", "-platform"})
+    for (const char *part : {"--version", "FOLDER", "FILE", "-platform", "Ctrl+Q"})
         EXPECT_NE(help.find(part), std::string::npos) << part << " is not in the help:\n" << help;
 }
+
+TEST_F(WithoutDisplay, HelpEndsWithTheExampleOfItsOwnInstallation)
+{
+    const std::string examples = fs::canonical(kInstalledPrefix / "share/anim/examples").string();
+    EXPECT_TRUE(run({"--help"}).output.ends_with("\nExample: anim " + examples + "\n"));
+    // The program of the build tree has no examples beside it.
+    const ToolResult built = runTool({ANIM_BUILT_PROGRAM, "--help"}, environment_);
+    EXPECT_EQ(built.status, 0);
+    EXPECT_EQ(built.output.find("Example"), std::string::npos) << built.output;
+}
+
+struct ErrorLineCase
+{
+    std::vector<std::string> arguments;
+    std::string line; // the whole of standard error
+};
 
 TEST_F(WithoutDisplay, CommandLineErrorsGiveOneLineAndStatus2)
 {
     fs::create_directories(scratch_ / "one");
     fs::create_directories(scratch_ / "two");
-    const std::vector<std::string> cases[] = {
-        {"--frobnicate"}, {"-x"},
-        {"--help-all"},   {(scratch_ / "one").string(), (scratch_ / "two").string()},
-        {"-platform"},    {(scratch_ / "missing").string()},
+    const std::string missing = (scratch_ / "missing").string();
+    const std::string hint = ". Try 'anim --help' for more information.\n";
+    const ErrorLineCase cases[] = {
+        {{"--frobnicate"}, "anim: unknown option '--frobnicate'" + hint},
+        {{"-x"}, "anim: unknown option '-x'" + hint},
+        {{"--help-all"}, "anim: unknown option '--help-all'" + hint},
+        {{(scratch_ / "one").string(), (scratch_ / "two").string()},
+         "anim: unexpected argument '" + (scratch_ / "two").string() +
+             "': give one folder at most" + hint},
+        {{"-platform"}, "anim: option '-platform' needs a value" + hint},
+        {{missing},
+         "anim: cannot enter folder '" + missing + "': No such file or directory" + hint},
+        {{""}, "anim: cannot enter folder '': No such file or directory" + hint},
+        {{missing + "/ris1.bmp"},
+         "anim: cannot enter folder '" + missing + "/ris1.bmp': No such file or directory" + hint},
+        // What comes from outside is written escaped, exactly and on one line.
+        {{"a\nb\x1b[31m"},
+         "anim: cannot enter folder 'a\\x0ab\\x1b[31m': No such file or directory" + hint},
+        {{"/x\xff\xfe"},
+         "anim: cannot enter folder '/x\\xff\\xfe': No such file or directory" + hint},
+        {{"--a\x1b]0;t\x07"}, "anim: unknown option '--a\\x1b]0;t\\x07'" + hint},
     };
-    for (const auto &arguments : cases) {
-        const ToolResult result = run(arguments);
-        EXPECT_EQ(result.status, kExitUsage) << describe(arguments);
-        EXPECT_EQ(result.output, "") << describe(arguments);
-        EXPECT_TRUE(isOneLine(result.errors)) << describe(arguments) << ":\n" << result.errors;
-        EXPECT_TRUE(result.errors.starts_with("anim: ")) << result.errors;
-        EXPECT_NE(result.errors.find("Try 'anim --help'"), std::string::npos) << result.errors;
+    for (const auto &c : cases) {
+        const ToolResult result = run(c.arguments);
+        EXPECT_EQ(result.status, kExitUsage) << describe(c.arguments);
+        EXPECT_EQ(result.output, "") << describe(c.arguments);
+        EXPECT_EQ(result.errors, c.line) << describe(c.arguments);
     }
-    EXPECT_NE(run({"--frobnicate"}).errors.find("frobnicate"), std::string::npos);
-    EXPECT_NE(run({(scratch_ / "missing").string()}).errors.find((scratch_ / "missing").string()),
-              std::string::npos);
+}
+
+TEST_F(WithoutDisplay, AFailedWriteOfHelpOrVersionEndsWithStatus1)
+{
+    for (const char *option : {"--version", "--help"}) {
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        std::optional<int> status;
+        {
+            ChildProcess program(Launch{.argv = {installedProgram().string(), option},
+                                        .environment = environment_,
+                                        .stdoutFd = full,
+                                        .stderrFile = scratch_ / "errors"});
+            ::close(full);
+            status = program.waitForExit(kPatience);
+        }
+        EXPECT_EQ(status, 1) << option;
+        EXPECT_EQ(readFile(scratch_ / "errors"), "anim: write error: No space left on device\n")
+            << option;
+    }
 }
 
 struct NoDisplayCase
@@ -209,6 +259,14 @@ TEST_F(Installed, PlaysTheFramesOfDirectory)
     EXPECT_TRUE(waitForChanges(2)) << "the frames do not play";
 }
 
+TEST_F(Installed, PlaysTheFolderOfAFile)
+{
+    startInstalled(scratch() / "elsewhere", {(framesIn("frames") / "ris5.bmp").string()});
+    main = waitForSoleWindow();
+    EXPECT_EQ(display().netWmName(main), kCaption) << "an error box instead of the window";
+    EXPECT_TRUE(waitForChanges(2)) << "the frames do not play";
+}
+
 TEST_F(Installed, ReportsAMissingFrameByItsPathInsideDirectory)
 {
     // Started in the folder, the box names the frame's path there; given
@@ -218,6 +276,17 @@ TEST_F(Installed, ReportsAMissingFrameByItsPathInsideDirectory)
     EXPECT_TRUE(startedThere == givenAsArgument) << "the boxes differ";
     // Cross-check: the box of another folder does differ.
     EXPECT_FALSE(boxOfStart(framesIn("other", {1}), {}) == startedThere);
+}
+
+TEST_F(Installed, NamesAFrameInAFolderThatIsNotUtf8ByItsBytes)
+{
+    const fs::path folder = framesIn("f\xff\xfe\x1b", {1});
+    startInstalled(folder, {});
+    const std::string line = "anim: " + fs::canonical(scratch()).string() +
+                             "/f\\xff\\xfe\\x1b/ris1.bmp: No such file or directory\n";
+    EXPECT_TRUE(waitFor([&] { return programErrors().find(line) != std::string::npos; }))
+        << "standard error:\n"
+        << programErrors();
 }
 
 TEST_F(Installed, ShowsPathsInTheErrorBoxAsTyped)
@@ -241,6 +310,49 @@ TEST_F(Installed, TakesQtsOwnOptions)
            .environment = {"DISPLAY=" + kDeadXDisplay}});
     main = waitForSoleWindow();
     EXPECT_EQ(display().netWmName(main), kCaption);
+}
+
+// Each of Qt's options with its value, before the folder: a value taken for
+// the folder, or the folder taken for a value, ends the program at once.
+const std::vector<std::string> kQtOptionsWithValues[] = {
+    {"-platform", "xcb", "-platformpluginpath", "/nowhere", "-platformtheme", "none", "-plugin",
+     "none", "-qmljsdebugger=port:0", "-session", "s1", "-style=Fusion", "-stylesheet",
+     "/nowhere.qss", "-widgetcount", "-dialogs=none", "-fontengine=freetype", "-reverse"},
+    {"-title",      "t",
+     "-name",       "n",
+     "-icon",       "/nowhere.png",
+     "-geometry",   "272x222+561+132",
+     "-font",       "Arial",
+     "-fn",         "Arial",
+     "-background", "red",
+     "-bg",         "red",
+     "-foreground", "blue",
+     "-fg",         "blue",
+     "-button",     "grey",
+     "-btn",        "grey",
+     "-visual",     "TrueColor",
+     "-ncols",      "8",
+     "-cmap",       "-im",
+     "none",        "-inputstyle",
+     "onthespot",   "-nograb",
+     "-dograb"},
+    {"-qwindowgeometry", "272x222+561+132", "-qwindowicon", "/nowhere.png", "-qwindowtitle", "t",
+     "-sync"},
+};
+
+TEST_F(Installed, TakesEachOfQtsOptionsWithItsValue)
+{
+    framesIn("frames");
+    for (const auto &options : kQtOptionsWithValues) {
+        std::vector<std::string> arguments = options;
+        arguments.push_back("frames");
+        start({.executable = installedProgram(),
+               .arguments = arguments,
+               .workingDirectory = scratch()});
+        main = waitForSoleWindow();
+        EXPECT_TRUE(waitForChanges(2)) << describe(arguments) << ": the frames do not play";
+        program().stop();
+    }
 }
 
 TEST_F(Installed, MenuEntryPlaysTheInstalledExamples)

@@ -146,7 +146,8 @@ TEST(ManPage, FormatsWithoutWarnings)
                 {"PATH=" + std::string(std::getenv("PATH")), "LANG=C.UTF-8", "MANWIDTH=80"});
     EXPECT_EQ(formatted.status, 0);
     EXPECT_EQ(formatted.errors, "");
-    for (const char *part : {"SYNOPSIS", "DIRECTORY", "--help", "--version", "EXIT STATUS"})
+    for (const char *part :
+         {"SYNOPSIS", "FOLDER", "FILE", "--help", "--version", "Ctrl+Q", "EXIT STATUS"})
         EXPECT_NE(formatted.output.find(part), std::string::npos) << part;
     EXPECT_NE(formatted.output.find(kExamples.string()), std::string::npos)
         << "the manual does not name the installed examples";

@@ -1,10 +1,16 @@
-// The line on standard error that gives the precise reason behind an error
-// box: the program's name, the file's full path and the reason, e.g.
-// "anim: /home/u/f/ris5.bmp: RLE8 data: a run crosses the end of row 12".
+// The lines the program writes on standard error: the precise reason behind
+// an error box, with the program's name, the file's full path and the
+// reason, e.g. "anim: /home/u/f/ris5.bmp: RLE8 data: a run crosses the end
+// of row 12"; and text from outside made safe to show in such a line.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
-// Control characters in the path or the reason are written as \xNN, so that
-// the line stays one line whatever the file is called.
-void PrintFileError(const QString &path, const QString &reason);
+// Outside text as one readable line that names it exactly: control
+// characters, and bytes that are not valid UTF-8, are written as \xNN.
+QString EscapedForLine(const QByteArray &bytes);
+QString EscapedForLine(const QString &text);
+
+// The path is the file's name as the system holds it, whatever its encoding.
+void PrintFileError(const QByteArray &path, const QString &reason);

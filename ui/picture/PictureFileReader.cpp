@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,9 +20,27 @@ QString SystemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Qt decodes the current directory's name lossily: bytes that are not UTF-8
+// become U+FFFD, and the expanded path would name another file. Then the
+// directory's own bytes are used.
+QByteArray SystemPathOf(const QString &fileName, const QString &expanded)
+{
+    if (QFileInfo(fileName).isAbsolute())
+        return QFile::encodeName(fileName);
+    char *directory = ::getcwd(nullptr, 0);
+    if (directory == nullptr)
+        return QFile::encodeName(expanded);
+    const QByteArray bytes(directory);
+    std::free(directory);
+    if (QFile::encodeName(QFile::decodeName(bytes)) == bytes)
+        return QFile::encodeName(expanded);
+    return bytes + '/' + QFile::encodeName(fileName);
+}
+
 } // namespace
 
-PictureFile::PictureFile(const QString &fileName) : path_(QFileInfo(fileName).absoluteFilePath())
+PictureFile::PictureFile(const QString &fileName)
+    : path_(QFileInfo(fileName).absoluteFilePath()), systemPath_(SystemPathOf(fileName, path_))
 {
     // Non-blocking, so that opening a FIFO without a writer returns at once.
     file_.fd = ::open(QFile::encodeName(fileName).constData(),
@@ -48,7 +67,7 @@ PictureFile::Descriptor::~Descriptor()
 
 void PictureFile::Refuse(const QString &reason) const
 {
-    PrintFileError(path_, reason);
+    PrintFileError(systemPath_, reason);
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path_, reason));
 }
 

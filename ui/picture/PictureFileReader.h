@@ -13,8 +13,9 @@ public:
     // when the file cannot be opened, and prints the reason on standard error.
     explicit PictureFile(const QString &fileName);
 
-    // The name expanded against the current directory, without resolving links.
-    const QString &Path() const { return path_; }
+    // The name expanded against the current directory, without resolving
+    // links, as the system spells it.
+    const QByteArray &SystemPath() const { return systemPath_; }
     // The size the file had when it was opened.
     qint64 Size() const { return size_; }
     // The first `count` bytes, fewer when the file is shorter: a file growing
@@ -36,6 +37,7 @@ private:
     [[noreturn]] void Refuse(const QString &reason) const;
 
     QString path_;
+    QByteArray systemPath_;
     Descriptor file_;
     qint64 size_ = 0;
 };

@@ -62,7 +62,7 @@ Loaded ReadBitmap(const QString &fileName)
 {
     const PictureFile file(fileName);
     const auto refuse = [&](const QString &reason) {
-        PrintFileError(file.Path(), reason);
+        PrintFileError(file.SystemPath(), reason);
         throw EInvalidGraphic(InvalidBitmap());
     };
     const bmp::ExtentResult measured = bmp::measure(BytesOf(file.ReadStart(bmp::kHeadSize)),
