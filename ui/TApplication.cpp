@@ -75,8 +75,8 @@ void TApplication::Initialize()
         // overlaps Qt's connecting to the display, and Qt's own FcInit later
         // finds it done.
         fontWarmup_ = std::thread([] { FcInit(); });
+        DisplayLoss::Watch();
         qtApplication_ = StartQtApplication(commandLine->argc, commandLine->argv.data());
-        DisplayLoss::Arm();
     }
     // Names the menu entry and icon to the desktop (on Wayland, the app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(ANIM_APP_ID));

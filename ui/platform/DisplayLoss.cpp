@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <qpa/qplatformnativeinterface.h>
 #include <unistd.h>
+#include <wayland-client-core.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -17,23 +19,46 @@ namespace {
 constexpr int kDisplayLostStatus = 1;
 // The line it writes, cut there (a program name is far shorter).
 constexpr std::size_t kMaxLine = 256;
+// How Qt's Wayland platform begins its report of a broken connection ("...
+// broke. Did the Wayland compositor die?", "... experienced a fatal error").
+constexpr QLatin1StringView kWaylandLossReport("The Wayland connection ");
 
+std::atomic<bool> watching{false};
 std::atomic<bool> armed{false};
-// Set once, before the handlers below can run; read from any thread.
-xcb_connection_t *x11Connection = nullptr;
+// Taken by the first thread that ends the process.
+std::atomic_flag ending = ATOMIC_FLAG_INIT;
+// Set when armed; read from any thread, by the message filter installed before.
+std::atomic<xcb_connection_t *> x11Connection = nullptr;
+std::atomic<wl_display *> waylandDisplay = nullptr;
 QtMessageHandler passOn = nullptr;
 // Standard error as it was when armed: a capture of it in progress (see
 // StderrCapture) must not swallow the last line.
 int standardError = STDERR_FILENO;
 
-bool X11ConnectionBroken()
+// A broken connection makes Qt fail on its way, with warnings of its own,
+// before it notices what happened.
+bool ConnectionBroken()
 {
-    return x11Connection != nullptr && xcb_connection_has_error(x11Connection) != 0;
+    xcb_connection_t *const x11 = x11Connection.load();
+    wl_display *const wayland = waylandDisplay.load();
+    return (x11 != nullptr && xcb_connection_has_error(x11) != 0) ||
+           (wayland != nullptr && wl_display_get_error(wayland) != 0);
+}
+
+wl_display *WaylandDisplayOf(QGuiApplication *application)
+{
+    if (!application->platformName().startsWith(QLatin1String("wayland")))
+        return nullptr;
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    return native == nullptr ? nullptr
+                             : static_cast<wl_display *>(native->nativeResourceForIntegration(
+                                   QByteArrayLiteral("wl_display")));
 }
 
 void FilterMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (X11ConnectionBroken())
+    DisplayLoss::EndOnLossReport(message);
+    if (ConnectionBroken())
         return;
     if (passOn != nullptr)
         passOn(type, context, message);
@@ -43,6 +68,11 @@ void FilterMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 
 [[noreturn]] void EndNow()
 {
+    // Another thread may be ending the process for the same loss: it writes
+    // the one line, and its _Exit ends this thread too.
+    if (ending.test_and_set())
+        for (;;)
+            ::pause();
     char line[kMaxLine];
     const int length =
         std::snprintf(line, sizeof line, "%s: the connection to the display was lost\n",
@@ -72,12 +102,25 @@ int EndOnIoError(Display *)
 
 namespace DisplayLoss {
 
+void Watch()
+{
+    if (!watching.exchange(true))
+        passOn = qInstallMessageHandler(FilterMessage);
+}
+
+void EndOnLossReport(const QString &message)
+{
+    if (message.startsWith(kWaylandLossReport))
+        EndNow();
+}
+
 void Arm()
 {
     if (!armed.exchange(true)) {
+        Watch();
         if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
             x11Connection = x11->connection();
-        passOn = qInstallMessageHandler(FilterMessage);
+        waylandDisplay = WaylandDisplayOf(qApp);
         XSetIOErrorHandler(EndOnIoError);
         const int copy = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
         standardError = copy >= 0 ? copy : STDERR_FILENO;
@@ -89,9 +132,11 @@ void Disarm()
 {
     if (!armed.exchange(false))
         return;
-    qInstallMessageHandler(passOn);
+    if (watching.exchange(false))
+        qInstallMessageHandler(passOn);
     XSetIOErrorHandler(nullptr);
     x11Connection = nullptr;
+    waylandDisplay = nullptr;
     if (standardError != STDERR_FILENO)
         ::close(standardError);
     standardError = STDERR_FILENO;

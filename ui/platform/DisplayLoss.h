@@ -6,11 +6,25 @@
 // alive, in an order that Qt does not survive (a crash and a core file), and
 // on X11 Qt first prints a warning for every request that failed on the way.
 // While the handling is armed, such an exit ends the process at once with
-// status 1 and one line on standard error, and runs no destructors; the
-// warnings of a broken X connection are left out.
+// status 1 and one line on standard error, and runs no destructors; Qt's
+// warnings about a broken connection are left out.
+//
+// The Wayland platform reports a broken connection with a warning of its
+// own, from its event thread and from the main thread alike, and then ends
+// the process itself, past exit handlers. That warning, from the start-up
+// on, ends the process the same way instead.
 #pragma once
 
+class QString;
+
 namespace DisplayLoss {
+
+// Watches Qt's messages for the report of a broken Wayland connection; call
+// it before the Qt application starts.
+void Watch();
+// Ends the process as above when `message` is that report, else returns: for
+// a message handler that holds Qt's messages back for a while.
+void EndOnLossReport(const QString &message);
 
 // Arms the handling; the Qt application must exist. Exit handlers run in the
 // reverse order of their registration, so arming again later keeps it ahead

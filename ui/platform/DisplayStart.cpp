@@ -1,5 +1,6 @@
 #include "ui/platform/DisplayStart.h"
 
+#include "ui/platform/DisplayLoss.h"
 #include "ui/platform/StartDeadline.h"
 
 #include <QApplication>
@@ -152,6 +153,8 @@ QString UnansweredDisplays()
 
 void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    // The display, once connected, can go away while Qt is still starting.
+    DisplayLoss::EndOnLossReport(text);
     if (type == QtFatalMsg)
         ReportNoDisplay(QString());
     const std::lock_guard lock(start.mutex);
@@ -192,6 +195,9 @@ std::unique_ptr<QApplication> StartQtApplication(int &argc, char **argv)
         application = std::make_unique<QApplication>(argc, argv);
     }
     qInstallMessageHandler(start.previousHandler);
+    // Before the held messages go on: the display may already be gone, and
+    // Qt's warnings about it are left out then.
+    DisplayLoss::Arm();
     PassOnHeldMessages();
     return application;
 }

@@ -3,7 +3,8 @@
 //
 // Brings up the Qt application, which opens the display. When Qt can open no
 // platform at all it would abort the process; instead this writes one line
-// naming what was tried to standard error and exits with status 1.
+// naming what was tried to standard error and exits with status 1. Once the
+// display is open, the handling of its loss (DisplayLoss) is armed.
 #pragma once
 
 #include <memory>
