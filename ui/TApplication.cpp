@@ -15,10 +15,9 @@
 #include <QMessageBox>
 #include <fontconfig/fontconfig.h>
 
-namespace {
-
-// The process's own arguments, kept alive for Qt, which holds on to them.
-struct CommandLine
+// The process's own arguments, kept while the Qt application that holds on
+// to them lives.
+struct TApplication::CommandLine
 {
     QList<QByteArray> storage;
     std::vector<char *> argv;
@@ -40,8 +39,6 @@ struct CommandLine
     }
 };
 
-} // namespace
-
 // Never destroyed: no Qt object may be left to a static destructor, which
 // also runs when Qt ends the process with exit(). Run tears down what it
 // holds, in order.
@@ -62,9 +59,9 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     if (!qApp) {
-        // Qt holds on to the arguments as long as the process lives.
-        auto *commandLine = new CommandLine;
-        FollowCommandLine(commandLine->storage, QStringLiteral(ANIM_VERSION));
+        // Qt holds on to the arguments as long as its application lives.
+        commandLine_ = std::make_unique<CommandLine>();
+        FollowCommandLine(commandLine_->storage, QStringLiteral(ANIM_VERSION));
         // The form scales itself to the screen's logical pixel density
         // (Xft.dpi); Qt must not derive a second factor from it. The user's
         // own factors (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS) still scale
@@ -76,7 +73,7 @@ void TApplication::Initialize()
         // finds it done.
         fontWarmup_ = std::thread([] { FcInit(); });
         DisplayLoss::Watch();
-        qtApplication_ = StartQtApplication(commandLine->argc, commandLine->argv.data());
+        qtApplication_ = StartQtApplication(commandLine_->argc, commandLine_->argv.data());
     }
     // Names the menu entry and icon to the desktop (on Wayland, the app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(ANIM_APP_ID));
@@ -136,6 +133,7 @@ void TApplication::TearDown()
         DisplayLoss::Disarm();
         qtApplication_.reset();
     }
+    commandLine_.reset();
 }
 
 void TApplication::Terminate()

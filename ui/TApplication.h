@@ -54,9 +54,12 @@ public:
     std::function<void(const QString &message)> OnException;
 
 private:
+    struct CommandLine;
+
     void ConstructForm(TForm *form);
     void TearDown();
 
+    std::unique_ptr<CommandLine> commandLine_;
     std::unique_ptr<QApplication> qtApplication_;
     std::thread fontWarmup_;
     QString title_;

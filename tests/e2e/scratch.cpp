@@ -41,9 +41,9 @@ std::filesystem::path failureFile(const std::string &suffix)
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     std::replace(name.begin(), name.end(), '/', '_');
-    const std::filesystem::path directory = "e2e-failures";
+    const std::filesystem::path directory = ANIM_FAILURES_DIRECTORY;
     std::filesystem::create_directories(directory);
-    return std::filesystem::absolute(directory / (name + suffix));
+    return directory / (name + suffix);
 }
 
 std::string readText(const std::filesystem::path &path)

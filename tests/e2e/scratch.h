@@ -16,7 +16,8 @@ std::filesystem::path makeScratchDirectory(); // throws
 // into them. The caller adds how to reach its server.
 Environment privateEnvironment(const std::filesystem::path &scratch);
 
-// e2e-failures/<test name><suffix> below the working directory, created if needed.
+// <build tree>/e2e-failures/<test name><suffix>, its folder created if needed:
+// evidence stays out of the source tree, wherever the test is run from.
 std::filesystem::path failureFile(const std::string &suffix);
 
 // The whole of a file, empty when it cannot be read.

@@ -197,6 +197,48 @@ TEST(PictureBudget, ALoadedPictureTakesItsBytesUntilItsLastCopyGoes)
     EXPECT_EQ(PictureBudget::Left(), left);
 }
 
+// A picture that takes exactly what is left of the budget loads, one that
+// needs a byte more is refused: each of the checks (a picture's headers, an
+// embedded stream's size, the reservation) lets the exact fit through.
+TEST(PictureBudget, APictureTakingExactlyWhatIsLeftLoadsAndOneByteMoreIsRefused)
+{
+    const QImage picture = Solid(30, 20, 0xFF336699);
+    const qint64 needed = qint64{30} * 20 * 4;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+    } cases[] = {
+        {"uncompressed", Bmp24(picture)},
+        {"embedded PNG", WithEmbedded(png, bmptest::kPng)},
+    };
+    ScratchDirectory dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(QStringLiteral("f.bmp"), c.file);
+        {
+            const auto others = PictureBudget::Reserve(PictureBudget::Left() - needed);
+            ASSERT_TRUE(others);
+            TBitmap bitmap;
+            EXPECT_NO_THROW(bitmap.LoadFromFile(QStringLiteral("f.bmp")));
+            EXPECT_EQ(bitmap.Image().size(), picture.size());
+            EXPECT_EQ(PictureBudget::Left(), 0);
+        }
+        {
+            const auto others = PictureBudget::Reserve(PictureBudget::Left() - needed + 1);
+            ASSERT_TRUE(others);
+            EXPECT_EQ(ErrorLineOf(QStringLiteral("f.bmp")),
+                      ExpectedLine(QDir::currentPath() + QStringLiteral("/f.bmp"),
+                                   PictureBudget::ExceededReason()));
+            EXPECT_EQ(PictureBudget::Left(), needed - 1);
+        }
+    }
+}
+
 TEST(PictureBudget, AnEmbeddedStreamBeyondItIsRefusedBeforeItIsDecoded)
 {
     ScratchDirectory dir;
