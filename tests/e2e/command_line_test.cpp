@@ -229,7 +229,11 @@ protected:
                .workingDirectory = directory});
     }
 
-    // The error box's client area once it is painted and has stopped changing.
+    // The error box's client area once Qt has painted it. Before that the
+    // window shows its native background, the button face all over, which
+    // stays the same from grab to grab: only the message's text tells that
+    // the box is painted. Qt paints it whole, at once; the second grab with
+    // the same text makes sure of it.
     Image settledBox(WindowId box)
     {
         main = box;
@@ -237,7 +241,7 @@ protected:
         const bool settled = waitFor([&] {
             last = std::move(now);
             now = grabClient({0, 0, clientArea().width, clientArea().height});
-            return now.width > 0 && now.at(0, 0) == kButtonFace && now == last;
+            return now.width > 0 && now.at(0, 0) == kButtonFace && hasInk(now) && now == last;
         });
         EXPECT_TRUE(settled) << "the error box is never painted whole";
         return now;
