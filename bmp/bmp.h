@@ -96,9 +96,8 @@ struct Result : Outcome
 };
 
 // Refuses (ok false) buffers longer than kMaxFileSize. Run-length and Huffman
-// pixel data, and an embedded stream, end where the header's image size says
-// when that is not 0 (or at the end of the buffer, if sooner): what follows is
-// not read, as a reader of the declared bytes alone would not see it.
+// pixel data, and an embedded stream, run to the end of the buffer (or to an
+// embedded profile that follows them), whatever the header's image size says.
 Result decode(std::span<const std::uint8_t> bytes);
 
 } // namespace bmp

@@ -24,8 +24,9 @@ Result failure(Outcome why)
 void decodePixels(const ByteReader &file, const Header &header, RowContext &context,
                   const Canvas &canvas)
 {
-    // Compressed data ends where its declared size says; rows are as many as the header gives.
-    const std::span<const std::uint8_t> data = declaredData(file, header);
+    // Compressed data runs to its end code or the end of the file; rows are
+    // as many as the header gives.
+    const std::span<const std::uint8_t> data = compressedData(file, header);
     const auto transparent = [&] {
         std::fill_n(canvas.pixels, std::uint64_t{canvas.width} * canvas.height, 0u);
     };

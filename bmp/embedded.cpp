@@ -5,7 +5,7 @@ namespace bmp {
 void takeEmbeddedStream(const ByteReader &file, const Header &header, Image &image)
 {
     image.embedded = header.compression == Compression::Png ? Embedded::Png : Embedded::Jpeg;
-    const std::span<const std::uint8_t> stream = declaredData(file, header);
+    const std::span<const std::uint8_t> stream = compressedData(file, header);
     image.embeddedStream.assign(stream.begin(), stream.end());
 }
 

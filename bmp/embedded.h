@@ -7,8 +7,7 @@
 namespace bmp {
 
 // The stream of a compression 4 (JPEG) or 5 (PNG) file: from the pixel data
-// offset, as long as the header's image size says, or to the end of the file
-// when that is 0 or too long.
+// offset to the end of the file, or to an embedded profile that follows it.
 void takeEmbeddedStream(const ByteReader &file, const Header &header, Image &image);
 
 // Copies an embedded profile (already bounds-checked by the header parser).

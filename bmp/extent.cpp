@@ -20,8 +20,8 @@ std::uint64_t pixelDataEnd(const Header &h, std::uint64_t fileSize)
         return h.dataOffset + stride * h.height;
     }
     default:
-        // Without a declared size the data runs to the end of the file.
-        return h.imageSize != 0 ? h.dataOffset + h.imageSize : fileSize;
+        // The image size field is not trusted, see compressedData.
+        return fileSize;
     }
 }
 

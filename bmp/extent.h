@@ -23,9 +23,9 @@ struct Extent
     std::uint32_t height = 0;
     Embedded embedded = Embedded::None;
     // The bytes from the start of the file that decoding reads at most: the
-    // headers, the palette, the pixel data (rows as the header gives them, or
-    // the image size a compressed or embedded one declares) and the profile,
-    // cut at the end of the file.
+    // headers, the palette, the pixel data and the profile, cut at the end of
+    // the file. Uncompressed rows end where the header's sides say; compressed
+    // pixel data and an embedded stream run to the end of the file.
     std::uint64_t bytes = 0;
 };
 

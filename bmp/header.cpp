@@ -44,7 +44,6 @@ constexpr std::uint32_t kHeight = 8; // signed 32-bit, negative for top-down row
 constexpr std::uint32_t kPlanes = 12;
 constexpr std::uint32_t kBitCount = 14;
 constexpr std::uint32_t kCompression = 16;
-constexpr std::uint32_t kImageSize = 20;
 constexpr std::uint32_t kColoursUsed = 32;
 constexpr std::uint32_t kMasks = 40; // red, green, blue, alpha
 constexpr std::uint32_t kAlphaMask = 52;
@@ -252,7 +251,6 @@ private:
                                                 compression +
                                                 (family_ == Family::Os2 ? inThisHeader() : ""));
         }
-        header_.imageSize = field32(info::kImageSize);
         return true;
     }
 

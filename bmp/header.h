@@ -4,6 +4,7 @@
 #include "bmp/bmp.h"
 #include "bmp/byte_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -45,9 +46,6 @@ struct Header
     std::uint32_t paletteEntrySize = 4;
 
     std::uint64_t dataOffset = 0;
-    // As the header claims; 0 when absent. Bounds compressed pixel data and an
-    // embedded stream, see declaredData.
-    std::uint32_t imageSize = 0;
 
     // Absolute file offset and size of an embedded ICC profile; size 0 when none.
     std::uint64_t profileOffset = 0;
@@ -67,13 +65,15 @@ HeaderResult parseHeader(const ByteReader &file);
 HeaderResult parseHeader(const ByteReader &head, std::uint64_t fileSize);
 
 // The pixel data of a compressed file (RLE or Huffman) or its embedded stream:
-// from the data offset, as long as the image size says, or to the end of the
-// file when that is 0 or longer than the rest of the file.
-inline std::span<const std::uint8_t> declaredData(const ByteReader &file, const Header &header)
+// from the data offset to the end of the file, or to an embedded profile that
+// follows it. The header's image size is not read: encoders often write it too
+// small, and the data ends at its own end code anyway.
+inline std::span<const std::uint8_t> compressedData(const ByteReader &file, const Header &header)
 {
     const std::span<const std::uint8_t> rest = file.from(header.dataOffset);
-    if (header.imageSize != 0 && header.imageSize < rest.size())
-        return rest.first(header.imageSize);
+    if (header.profileSize != 0 && header.profileOffset > header.dataOffset)
+        return rest.first(
+            std::min<std::uint64_t>(rest.size(), header.profileOffset - header.dataOffset));
     return rest;
 }
 

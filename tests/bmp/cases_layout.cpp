@@ -52,8 +52,11 @@ BmpFile withGap()
     return file;
 }
 
+// The stream is all of it whatever the image size declares; an embedded
+// profile after it is not part of it.
 DecodeCase embeddedStream(std::string name, std::uint32_t headerSize, std::uint32_t compression,
-                          EmbeddedKind kind, Bytes stream)
+                          EmbeddedKind kind, Bytes stream, std::uint32_t sizeShort = 0,
+                          const Bytes &profile = {})
 {
     BmpFile file;
     file.info = {.size = headerSize,
@@ -61,12 +64,19 @@ DecodeCase embeddedStream(std::string name, std::uint32_t headerSize, std::uint3
                  .height = 3,
                  .bitCount = 0,
                  .compression = compression,
-                 .imageSize = static_cast<std::uint32_t>(stream.size())};
+                 .imageSize = static_cast<std::uint32_t>(stream.size()) - sizeShort};
     file.pixels = stream;
+    if (!profile.empty()) {
+        file.info.csType = kCsEmbedded;
+        file.trailer = profile;
+        file.info.profileData = file.trailerOffset() - 14;
+        file.info.profileSize = static_cast<std::uint32_t>(profile.size());
+    }
     return {.name = std::move(name),
             .file = file.write(),
             .width = 2,
             .height = 3,
+            .iccProfile = profile,
             .embedded = kind,
             .embeddedStream = std::move(stream)};
 }
@@ -158,9 +168,13 @@ std::vector<DecodeCase> layoutCases()
     cases.push_back(embeddedStream("embedded_jpeg_header40", 40, kJpeg, EmbeddedKind::Jpeg, jpeg));
     cases.push_back(
         embeddedStream("embedded_jpeg_header108", 108, kJpeg, EmbeddedKind::Jpeg, jpeg));
+    cases.push_back(embeddedStream("embedded_png_image_size_short", 40, kPng, EmbeddedKind::Png,
+                                   png, static_cast<std::uint32_t>(png.size()) - 1));
 
     const Bytes profile = {0,   0,   0,   24,  'l', 'c', 'm', 's', 2, 0x10, 0, 0,
                            'm', 'n', 't', 'r', 'R', 'G', 'B', ' ', 1, 2,    3, 4};
+    cases.push_back(embeddedStream("embedded_jpeg_image_size_short_then_profile", 124, kJpeg,
+                                   EmbeddedKind::Jpeg, jpeg, 4, profile));
     cases.push_back(withProfile("icc_embedded_returned", kCsEmbedded, profile, profile));
     cases.push_back(withProfile("icc_linked_ignored", kCsLinked, ascii("C:\\profiles\\x.icm"), {}));
     cases.push_back(withProfile("colour_space_srgb_no_profile", kCsSrgb, {}, {}));

@@ -1,7 +1,7 @@
 // What the headers tell before the rest of a file is read: decoding only the
 // bytes they name gives what decoding the whole file gives, a file that is not
-// a BMP is refused from its first bytes, and bytes after the picture are not
-// counted.
+// a BMP is refused from its first bytes, and bytes after uncompressed rows are
+// not counted.
 #include "bmp/extent.h"
 #include "fixtures.h"
 
@@ -70,38 +70,38 @@ TEST(Extent, DecodingTheBytesItNamesGivesWhatTheWholeFileGives)
     }
 }
 
-// A file of many bytes with a picture of few: only the picture is counted.
-TEST(Extent, LeavesOutWhatFollowsThePicture)
+// A file of many bytes with a picture of few: only the picture is counted
+// when the headers say where it ends.
+TEST(Extent, LeavesOutWhatFollowsUncompressedRows)
 {
     constexpr std::uint64_t kHugeFile = 1ull << 30;
-    constexpr std::uint32_t kRleDataSize = 6;
     BmpFile plain;
     plain.info.width = 3;
     plain.info.height = 2;
     plain.pixels = Bytes(12 * 2, 0x40); // two rows of 9 bytes, padded to 12
-    BmpFile rle;
-    rle.info.width = 4;
-    rle.info.height = 1;
-    rle.info.bitCount = 8;
-    rle.info.compression = kRle8;
-    rle.info.imageSize = kRleDataSize;
-    rle.info.colorsUsed = 1;
-    rle.palette = {0x102030};
-    rle.pixels = {4, 0, 0, 1, 0, 1}; // a run of four, end of bitmap
-    const struct
-    {
-        const char *name;
-        Bytes file;
-        std::uint64_t bytes;
-    } cases[] = {
-        {"uncompressed rows", plain.write(), plain.naturalPixelOffset() + 24},
-        {"compressed data of a declared size", rle.write(),
-         rle.naturalPixelOffset() + kRleDataSize},
-    };
-    for (const auto &c : cases) {
-        const bmp::ExtentResult measured = measureFile(c.file, kHugeFile);
-        ASSERT_TRUE(measured.ok) << c.name << ": " << measured.error;
-        EXPECT_EQ(measured.extent.bytes, c.bytes) << c.name;
+    const bmp::ExtentResult measured = measureFile(plain.write(), kHugeFile);
+    ASSERT_TRUE(measured.ok) << measured.error;
+    EXPECT_EQ(measured.extent.bytes, plain.naturalPixelOffset() + 24);
+}
+
+// The image size of compressed data is often too small, so whatever it says
+// such data is read to the end of the file.
+TEST(Extent, CountsCompressedDataToTheEndOfTheFile)
+{
+    constexpr std::uint64_t kLargeFile = 1ull << 20;
+    for (const std::uint32_t declared : {0u, 1u, 6u, 1000u, 0xFFFFFFFFu}) {
+        BmpFile rle;
+        rle.info.width = 4;
+        rle.info.height = 1;
+        rle.info.bitCount = 8;
+        rle.info.compression = kRle8;
+        rle.info.imageSize = declared;
+        rle.info.colorsUsed = 1;
+        rle.palette = {0x102030};
+        rle.pixels = {4, 0, 0, 1, 0, 1}; // a run of four, end of bitmap
+        const bmp::ExtentResult measured = measureFile(rle.write(), kLargeFile);
+        ASSERT_TRUE(measured.ok) << measured.error;
+        EXPECT_EQ(measured.extent.bytes, kLargeFile) << "declared " << declared;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ComponentTesting.h"
 #include "Fixtures.h"
 #include "bmp/bmp.h"
+#include "rle_writer.h"
 #include "ui/core/Exceptions.h"
 #include "ui/picture/TBitmap.h"
 
@@ -101,6 +102,37 @@ TEST(BitmapLoading, KeepsTheDecodedPixels)
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(bitmap.Image().pixel(x, y), image.pixel(x, y)) << x << "," << y;
+}
+
+// Read in two steps, headers first: a declared image size too small for
+// run-length data must not cut the picture short.
+TEST(BitmapLoading, ShowsAllOfRunLengthDataWhoseDeclaredSizeIsTooSmall)
+{
+    ScratchDirectory dir;
+    using bmptest::RleWriter;
+    bmptest::BmpFile file;
+    file.info = {.width = 4, .height = 2, .bitCount = 8, .compression = bmptest::kRle8};
+    file.info.colorsUsed = 3;
+    file.palette = {0x102030, 0x405060, 0x708090};
+    file.pixels = RleWriter(RleWriter::Kind::Rle8)
+                      .literal({0, 1, 2, 1})
+                      .endOfLine()
+                      .run(4, 2)
+                      .endOfBitmap()
+                      .bytes();
+    const auto dataSize = static_cast<std::uint32_t>(file.pixels.size());
+    const QRgb top = 0xFF708090, bottom[] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFF405060};
+    for (const std::uint32_t declared : {1u, dataSize / 2, dataSize - 2, dataSize}) {
+        file.info.imageSize = declared;
+        WriteFile(QStringLiteral("f.bmp"), ToByteArray(file.write()));
+        TBitmap bitmap;
+        bitmap.LoadFromFile(QStringLiteral("f.bmp"));
+        ASSERT_EQ(bitmap.Image().size(), QSize(4, 2)) << declared;
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(bitmap.Image().pixel(x, 0), top) << declared << ": " << x << ",0";
+            EXPECT_EQ(bitmap.Image().pixel(x, 1), bottom[x]) << declared << ": " << x << ",1";
+        }
+    }
 }
 
 TEST(BitmapLoading, AnEmptyPictureLoadsAsAnEmptyBitmap)
