@@ -333,18 +333,25 @@ private:
 
     // Where the file header says. Encoders write palettes shorter than the
     // header implies: then the palette ends where the pixel data begins. An
-    // offset back into the headers, which no valid file has, is taken to mean
-    // the pixel data follows the whole palette.
+    // offset back into the headers, which no valid file has, and one that
+    // leaves an indexed picture no room for a single entry, are taken to mean
+    // the writer did not count the palette: the whole palette follows the
+    // headers and the pixel data follows it.
     void locatePixels()
     {
         const std::uint64_t paletteStart = header_.paletteOffset;
+        const std::uint64_t wholePaletteEnd =
+            paletteStart + std::uint64_t{header_.paletteEntries} * header_.paletteEntrySize;
         if (pixelOffsetField_ < paletteStart) {
-            header_.dataOffset =
-                paletteStart + std::uint64_t{header_.paletteEntries} * header_.paletteEntrySize;
+            header_.dataOffset = wholePaletteEnd;
             return;
         }
         const std::uint64_t roomForEntries =
             (pixelOffsetField_ - paletteStart) / header_.paletteEntrySize;
+        if (roomForEntries == 0 && header_.paletteEntries != 0) {
+            header_.dataOffset = wholePaletteEnd;
+            return;
+        }
         header_.paletteEntries = static_cast<std::uint32_t>(
             std::min<std::uint64_t>(header_.paletteEntries, roomForEntries));
         header_.dataOffset = pixelOffsetField_;

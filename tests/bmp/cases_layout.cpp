@@ -120,6 +120,12 @@ std::vector<DecodeCase> layoutCases()
         cases.push_back(plain("offset_" + std::to_string(offset) + "_into_headers_falls_back", file,
                               {0xFF00FF00, 0xFF0000FF}, 2, 1));
     }
+    {
+        // A picture without a palette honours a gap shorter than a palette entry.
+        BmpFile file = rgb3x3();
+        file.gapBeforePixels = 2;
+        cases.push_back(plain("bpp24_offset_honoured_past_gap_of_2", file, kRgb3x3));
+    }
     for (std::uint32_t size : {0u, 1u, 0xFFFFFFFFu}) {
         BmpFile file = rgb3x3();
         file.fileSize = size;

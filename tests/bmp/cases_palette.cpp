@@ -2,6 +2,8 @@
 // odd widths, palettes shorter and longer than the bit depth allows.
 #include "fixtures.h"
 
+#include <optional>
+
 namespace bmptest {
 
 namespace {
@@ -15,6 +17,7 @@ struct Indexed
     std::vector<std::uint64_t> indexes; // top row first
     bool topDown = false;
     std::size_t gapBeforePixels = 0;
+    std::optional<std::uint32_t> pixelOffset{};
 };
 
 DecodeCase make(const Indexed &in)
@@ -27,6 +30,7 @@ DecodeCase make(const Indexed &in)
     file.palette = in.palette;
     file.paletteEntrySize = in.info.size == 12 ? 3 : 4;
     file.gapBeforePixels = in.gapBeforePixels;
+    file.pixelOffset = in.pixelOffset;
     file.pixels = packImage(in.info.bitCount, in.width, in.indexes, in.topDown);
     return {.name = in.name,
             .file = file.write(),
@@ -128,7 +132,6 @@ std::vector<DecodeCase> paletteCases()
         {"header16_8bpp_palette_of_2", header(16, 8), firstColours(2), 3, {1, 0, 2}},
         {"header40_8bpp_count_0_palette_of_2", header(40, 8), firstColours(2), 4, {0, 1, 2, 255}},
         {"header40_8bpp_count_16_palette_of_3", header(40, 8, 16), firstColours(3), 2, {2, 3}},
-        {"header40_4bpp_no_palette", header(40, 4), {}, 3, {0, 7, 15}},
         {"header64_4bpp_palette_of_6", header(64, 4), firstColours(6), 3, {5, 6, 0}},
         {"header124_8bpp_palette_of_7", header(124, 8), firstColours(7), 3, {6, 7, 0}},
         {.name = "header40_8bpp_data_inside_third_entry",
@@ -146,6 +149,48 @@ std::vector<DecodeCase> paletteCases()
     };
     for (const Indexed &c : shortPalettes)
         cases.push_back(make(c));
+
+    // A palette the data offset leaves no room for, not one entry: the writer
+    // did not count it, and it follows the headers with the pixel data after it.
+    constexpr std::uint32_t kCoreHeadersEnd = 14 + 12, kInfoHeadersEnd = 14 + 40;
+    std::vector<std::uint64_t> eachOf252(252);
+    for (std::size_t i = 0; i < eachOf252.size(); ++i)
+        eachOf252[i] = i;
+    const Indexed uncounted252{.name = "header40_8bpp_252_colours_offset_at_headers_end",
+                               .info = header(40, 8, 252),
+                               .palette = firstColours(252),
+                               .width = 12,
+                               .indexes = eachOf252,
+                               .pixelOffset = kInfoHeadersEnd};
+    const std::vector<Indexed> uncountedPalettes = {
+        uncounted252,
+        {.name = "header40_1bpp_offset_at_headers_end",
+         .info = header(40, 1),
+         .palette = {0x0000FF, 0x00FF00},
+         .width = 3,
+         .indexes = {1, 0, 1, 0, 0, 1},
+         .pixelOffset = kInfoHeadersEnd},
+        {.name = "header40_4bpp_offset_inside_first_entry",
+         .info = header(40, 4),
+         .palette = palette16(),
+         .width = 3,
+         .indexes = {1, 2, 3, 15, 14, 0},
+         .pixelOffset = kInfoHeadersEnd + 3},
+        {.name = "header12_8bpp_offset_at_headers_end",
+         .info = header(12, 8),
+         .palette = palette256(),
+         .width = 3,
+         .indexes = {0, 127, 255, 200, 1, 2},
+         .pixelOffset = kCoreHeadersEnd},
+    };
+    for (const Indexed &c : uncountedPalettes)
+        cases.push_back(make(c));
+    // Cut one byte short: the last pixel of the data, at the top right, is missing.
+    DecodeCase cut = make(uncounted252);
+    cut.name = "header40_8bpp_252_colours_offset_at_headers_end_cut_by_one";
+    cut.file.pop_back();
+    cut.pixels[11] = kClear;
+    cases.push_back(std::move(cut));
 
     Indexed topDown{"bpp8_top_down", header(40, 8), palette256(), 3, {10, 20, 30, 40, 50, 60}};
     topDown.topDown = true;
