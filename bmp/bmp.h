@@ -98,6 +98,7 @@ struct Result : Outcome
 // Refuses (ok false) buffers longer than kMaxFileSize. Run-length and Huffman
 // pixel data, and an embedded stream, run to the end of the buffer (or to an
 // embedded profile that follows them), whatever the header's image size says.
+// bmp/QUIRKS.md lists what else is tolerated in files that break the format.
 Result decode(std::span<const std::uint8_t> bytes);
 
 } // namespace bmp
