@@ -1,4 +1,5 @@
-// The speed buttons by keyboard and mouse, and pausing with a click.
+// The speed buttons by keyboard and mouse, pausing with a click, and the
+// keys that close the window.
 #include "anim_fixture.h"
 #include "test_frames.h"
 #include "value_label.h"
@@ -75,6 +76,37 @@ TEST_P(Keyboard, PressesTheFocusedButton)
 INSTANTIATE_TEST_SUITE_P(E2e, Keyboard, ::testing::Combine(kWindowManagers, ::testing::Range(0, 3)),
                          [](const auto &info) {
                              return std::string(kKeyPresses[std::get<1>(info.param)].name) + "_" +
+                                    toString(std::get<0>(info.param));
+                         });
+
+struct CloseKey
+{
+    const char *name;
+    const char *keys; // as xdotool names them
+};
+
+// The desktop's keys that close a window, besides the design's.
+const CloseKey kCloseKeys[] = {{"CtrlQ", "ctrl+q"}, {"CtrlW", "ctrl+w"}};
+
+class CloseKeys : public ControlsFixture,
+                  public ::testing::WithParamInterface<std::tuple<WindowManager, CloseKey>>
+{
+protected:
+    WindowManager windowManager() const override { return std::get<0>(GetParam()); }
+};
+
+TEST_P(CloseKeys, EndTheProgram)
+{
+    startPlaying();
+    activate(main);
+    xdotool({"key", std::get<1>(GetParam()).keys});
+    EXPECT_EQ(program().waitForExit(kPatience), 0) << "the program goes on, or fails";
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, CloseKeys,
+                         ::testing::Combine(kWindowManagers, ::testing::ValuesIn(kCloseKeys)),
+                         [](const auto &info) {
+                             return std::string(std::get<1>(info.param).name) + "_" +
                                     toString(std::get<0>(info.param));
                          });
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QWindow>
 #include <algorithm>
 
@@ -31,6 +32,12 @@ TForm::TForm() : client_(new TFormClient), font_(new TFont(this))
     verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
     KeepNativeBackgrounds(this, client_);
     connect(client_, &TFormClient::Clicked, this, &TForm::Click);
+    // The keys that close a window in every desktop program; the focus,
+    // Space and Enter stay the buttons'.
+    for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_W}) {
+        const auto *shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
     connect(font_, &TFont::Changed, this, &TForm::FontChanged);
     SetColor(color_);
     FontChanged();

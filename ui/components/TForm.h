@@ -5,7 +5,7 @@
 //
 // The components sit on a client area that fills the window and scrolls when
 // the window is made smaller than its contents. Width and Height are the
-// window's outer size, frame included.
+// window's outer size, frame included. Ctrl+Q and Ctrl+W close the window.
 #pragma once
 
 #include "ui/components/Graphics.h"
