@@ -3,16 +3,15 @@
 #include "layout_check.h"
 #include "window_layout.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace e2e {
 namespace {
 
-class Window : public AnimFixture, public ::testing::WithParamInterface<WindowManager>
+class OuterRect : public AnimFixture
 {
 protected:
-    WindowManager windowManager() const override { return GetParam(); }
-
     // The outer rectangle: the client area grown by the frame the window manager reports.
     Rect outerRect()
     {
@@ -27,6 +26,12 @@ protected:
         }
         return outer;
     }
+};
+
+class Window : public OuterRect, public ::testing::WithParamInterface<WindowManager>
+{
+protected:
+    WindowManager windowManager() const override { return GetParam(); }
 };
 
 TEST_P(Window, OpensAtItsDesignedPlaceWithItsDesignedOuterSize)
@@ -72,6 +77,65 @@ TEST_P(Window, IsPaintedInTheButtonColour)
     });
     EXPECT_EQ(toHex(bare), toHex(kButtonFace));
 }
+
+// At QT_SCALE_FACTOR=2 the designed rectangle doubles to 1122,264 544 x 444
+// device pixels, and runs off a screen 1280 or 1600 pixels wide: the window
+// is moved left just far enough to fit.
+struct ScreenCase
+{
+    const char *name;
+    int width;
+    int height;
+    Rect outer; // in device pixels
+};
+
+const ScreenCase kNarrowScreens[] = {
+    {"Width1280", 1280, 1024, {1280 - 544, 264, 544, 444}},
+    {"Width1600", 1600, 1200, {1600 - 544, 264, 544, 444}},
+    {"Width2560", 2560, 1600, {1122, 264, 544, 444}}, // fits: the designed place
+};
+
+class PlacementOnScreen
+    : public OuterRect,
+      public ::testing::WithParamInterface<std::tuple<WindowManager, ScreenCase>>
+{
+protected:
+    WindowManager windowManager() const override { return std::get<0>(GetParam()); }
+    ServerOptions serverOptions() const override
+    {
+        return {.width = std::get<1>(GetParam()).width, .height = std::get<1>(GetParam()).height};
+    }
+};
+
+TEST_P(PlacementOnScreen, OpensWhereItFitsAtScaleFactor2)
+{
+    const ScreenCase &screen = std::get<1>(GetParam());
+    // A window manager's frame of an odd number of device pixels is halved
+    // into logical ones: the outer size may then round off by a pixel or two.
+    const int tolerance = windowManager() == WindowManager::Openbox ? 2 : 0;
+    const auto near = [&](const Rect &a, const Rect &b) {
+        return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance &&
+               std::abs(a.width - b.width) <= tolerance &&
+               std::abs(a.height - b.height) <= tolerance;
+    };
+    start({.environment = {"QT_SCALE_FACTOR=2"}});
+    main = waitForSoleWindow();
+    Rect outer;
+    waitFor([&] { return near(outer = outerRect(), screen.outer); });
+    EXPECT_TRUE(near(outer, screen.outer))
+        << toString(outer) << ", expected " << toString(screen.outer);
+    EXPECT_LE(outer.x + outer.width, screen.width) << toString(outer) << " runs off the screen";
+    EXPECT_LE(outer.y + outer.height, screen.height) << toString(outer) << " runs off the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, PlacementOnScreen,
+                         ::testing::Combine(::testing::Values(WindowManager::Without,
+                                                              WindowManager::Openbox),
+                                            ::testing::ValuesIn(kNarrowScreens)),
+                         [](const auto &info) {
+                             return std::string(std::get<1>(info.param).name) + "_" +
+                                    toString(std::get<0>(info.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(E2e, Window,
                          ::testing::Values(WindowManager::Without, WindowManager::Openbox),

@@ -7,6 +7,7 @@
 #include "ui/form/FormDescription.h"
 #include "ui/form/FormLoader.h"
 #include "ui/platform/NativeBackground.h"
+#include "ui/platform/Placement.h"
 #include "ui/platform/ScreenDensity.h"
 
 #include <QApplication>
@@ -167,6 +168,32 @@ bool TForm::event(QEvent *event)
         break;
     }
     return QScrollArea::event(event);
+}
+
+void TForm::setVisible(bool visible)
+{
+    if (visible)
+        PlaceOnScreen();
+    QScrollArea::setVisible(visible);
+}
+
+// Once, before the window first appears: a scale factor makes the designed
+// place and size larger on the screen, and the window must not open partly
+// off it.
+void TForm::PlaceOnScreen()
+{
+    if (placed_ || !isWindow())
+        return;
+    placed_ = true;
+    const QScreen *screen = QGuiApplication::screenAt(designedPos_);
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QPoint placed =
+        PlacedWithin(QRect(designedPos_, outerSize_), screen->availableGeometry());
+    if (placed != designedPos_)
+        move(placed);
 }
 
 void TForm::ApplyOuterSize()

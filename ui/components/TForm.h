@@ -5,7 +5,9 @@
 //
 // The components sit on a client area that fills the window and scrolls when
 // the window is made smaller than its contents. Width and Height are the
-// window's outer size, frame included. Ctrl+Q and Ctrl+W close the window.
+// window's outer size, frame included. The window opens at Left and Top when
+// it fits on its screen there, else as near to them as it fits. Ctrl+Q and
+// Ctrl+W close the window.
 #pragma once
 
 #include "ui/components/Graphics.h"
@@ -83,12 +85,14 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    void setVisible(bool visible) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void Click();
     void FontChanged();
     void ApplyOuterSize();
+    void PlaceOnScreen();
     void Loaded();
 
     TFormClient *client_;
@@ -96,6 +100,7 @@ private:
     QPoint designedPos_;
     QSize outerSize_;
     bool outerSizeApplied_ = false;
+    bool placed_ = false;
     TColor color_ = Graphics::clBtnFace;
     int pixelsPerInch_ = 96;
     int textHeight_ = 0;

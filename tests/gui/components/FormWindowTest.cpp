@@ -1,7 +1,10 @@
-// The form's window before it is first shown, and the keys that close it.
+// The form's window before it is first shown, where it opens, and the keys
+// that close it.
 #include "ui/components/TForm.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -60,5 +63,40 @@ TEST(FormWindow, ClosesOnTheDesktopsCloseKeys)
         EXPECT_EQ(closed.count(), c.closes ? 1 : 0) << c.name;
         EXPECT_EQ(form.isVisible(), !c.closes) << c.name;
         EXPECT_EQ(pressed, c.key == Qt::Key_Space ? 1 : 0) << c.name;
+    }
+}
+
+struct PlaceCase
+{
+    const char *name;
+    QPoint fromAreaEnd; // the designed place, from the area's bottom right corner
+    QPoint expectedFromAreaEnd;
+};
+
+// The designed place is kept when the window fits there, and moved only as
+// far as it must when it does not.
+TEST(FormWindow, OpensWhereItFitsOnItsScreen)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    const QSize size(272, 222);
+    const QPoint end = area.topLeft() + QPoint(area.width(), area.height());
+    const PlaceCase cases[] = {
+        {"fits", {-300, -250}, {-300, -250}},
+        {"fits exactly", {-272, -222}, {-272, -222}},
+        {"off the right edge", {-100, -250}, {-272, -250}},
+        {"off the bottom edge", {-300, -10}, {-300, -222}},
+        {"off both", {-1, -1}, {-272, -222}},
+    };
+    for (const auto &c : cases) {
+        TForm form;
+        form.SetWidth(size.width());
+        form.SetHeight(size.height());
+        form.SetLeft(end.x() + c.fromAreaEnd.x());
+        form.SetTop(end.y() + c.fromAreaEnd.y());
+        form.show();
+        EXPECT_EQ(form.pos(), end + c.expectedFromAreaEnd) << c.name;
+        EXPECT_EQ(form.Left(), end.x() + c.fromAreaEnd.x()) << c.name << ": the designed Left";
     }
 }
