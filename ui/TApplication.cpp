@@ -3,10 +3,13 @@
 #include "ui/CommandLineOptions.h"
 #include "ui/access/Accessibility.h"
 #include "ui/components/TForm.h"
+#include "ui/core/ErrorLine.h"
 #include "ui/core/Exceptions.h"
+#include "ui/picture/PictureFileReader.h"
 #include "ui/platform/DisplayLoss.h"
 #include "ui/platform/DisplayStart.h"
 #include "ui/platform/EmptyCaption.h"
+#include "ui/platform/Installation.h"
 #include "ui/platform/NativeBackground.h"
 
 #include <QApplication>
@@ -103,7 +106,23 @@ void TApplication::ConstructForm(TForm *form)
         exitCode_ = 1;
         return;
     }
+    creatingMainForm_ = form == mainForm_;
     form->DoCreate();
+    creatingMainForm_ = false;
+}
+
+// Started where there are no frames, a new user learns from one more line
+// where this installation keeps its example, before the error box waits.
+void TApplication::OfferTheExample()
+{
+    if (exampleOffered_ || !creatingMainForm_ || !PictureFile::FirstWasMissing())
+        return;
+    exampleOffered_ = true;
+    const QByteArray examples = InstalledExamplesFolder();
+    if (!examples.isEmpty())
+        PrintNote(QStringLiteral("to see the example: %1 %2")
+                      .arg(EscapedForLine(QByteArray(program_invocation_short_name)),
+                           EscapedForLine(ShellWord(examples))));
 }
 
 int TApplication::Run()
@@ -144,6 +163,7 @@ void TApplication::Terminate()
 
 void TApplication::HandleException(std::exception_ptr error)
 {
+    OfferTheExample();
     const QString message = MessageOf(error);
     if (OnException)
         OnException(message);

@@ -57,6 +57,7 @@ private:
     struct CommandLine;
 
     void ConstructForm(TForm *form);
+    void OfferTheExample();
     void TearDown();
 
     std::unique_ptr<CommandLine> commandLine_;
@@ -66,6 +67,8 @@ private:
     QPointer<TForm> mainForm_;
     bool terminated_ = false;
     int exitCode_ = 0;
+    bool creatingMainForm_ = false;
+    bool exampleOffered_ = false;
 };
 
 extern TApplication *Application;

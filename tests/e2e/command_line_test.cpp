@@ -293,6 +293,46 @@ TEST_F(Installed, NamesAFrameInAFolderThatIsNotUtf8ByItsBytes)
         << programErrors();
 }
 
+struct FirstUseCase
+{
+    const char *name;
+    std::set<int> missing;
+    bool installed;
+    bool offered; // the line naming the installed examples
+};
+
+TEST_F(Installed, OffersTheInstalledExampleWhenTheFirstFrameIsMissing)
+{
+    const std::string examples = fs::canonical(kInstalledPrefix / "share/anim/examples").string();
+    const std::string offer = "anim: to see the example: anim " + examples + "\n";
+    const FirstUseCase cases[] = {
+        {"no frames", {1, 2, 3, 4, 5, 6, 7, 8}, true, true},
+        {"the first frame missing", {1}, true, true},
+        {"another frame missing", {3}, true, false},
+        {"no frames, not installed", {1, 2, 3, 4, 5, 6, 7, 8}, false, false},
+    };
+    for (const auto &c : cases) {
+        const fs::path folder = framesIn(std::string("frames ") + c.name, c.missing);
+        start({.executable = c.installed ? installedProgram() : fs::path(),
+               .workingDirectory = folder});
+        // The lines come before the box: the offer right after the first one.
+        main = waitForSoleWindow();
+        const std::string errors = programErrors();
+        const int first = *c.missing.begin();
+        const std::string missingLine = "anim: " + fs::canonical(folder).string() + "/ris" +
+                                        std::to_string(2 * first - 1) +
+                                        ".bmp: No such file or directory\n";
+        EXPECT_NE(errors.find(c.offered ? missingLine + offer : missingLine), std::string::npos)
+            << c.name << ":\n"
+            << errors;
+        EXPECT_EQ(errors.find("to see the example") != std::string::npos, c.offered)
+            << c.name << ":\n"
+            << errors;
+        EXPECT_NE(display().netWmName(main), kCaption) << c.name << ": no error box";
+        program().stop();
+    }
+}
+
 TEST_F(Installed, ShowsPathsInTheErrorBoxAsTyped)
 {
     // As markup, the first folder's name would read like the second's.

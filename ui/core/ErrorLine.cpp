@@ -52,6 +52,16 @@ int SequenceAt(const QByteArray &bytes, qsizetype at, char32_t &codePoint)
     return length;
 }
 
+void PrintLine(const QString &text)
+{
+    const QByteArray line =
+        QStringLiteral("%1: %2\n")
+            .arg(EscapedForLine(QByteArray(program_invocation_short_name)), text)
+            .toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
+}
+
 } // namespace
 
 QString EscapedForLine(const QByteArray &bytes)
@@ -81,10 +91,10 @@ QString EscapedForLine(const QString &text)
 
 void PrintFileError(const QByteArray &path, const QString &reason)
 {
-    const QByteArray line = QStringLiteral("%1: %2: %3\n")
-                                .arg(QString::fromLocal8Bit(program_invocation_short_name),
-                                     EscapedForLine(path), EscapedForLine(reason))
-                                .toUtf8();
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-    std::fflush(stderr);
+    PrintLine(QStringLiteral("%1: %2").arg(EscapedForLine(path), EscapedForLine(reason)));
+}
+
+void PrintNote(const QString &note)
+{
+    PrintLine(note);
 }

@@ -14,3 +14,6 @@ QString EscapedForLine(const QString &text);
 
 // The path is the file's name as the system holds it, whatever its encoding.
 void PrintFileError(const QByteArray &path, const QString &reason);
+
+// A line of advice, after the program's name: "anim: <note>".
+void PrintNote(const QString &note);

@@ -45,6 +45,8 @@ PictureFile::PictureFile(const QString &fileName)
     // Non-blocking, so that opening a FIFO without a writer returns at once.
     file_.fd = ::open(QFile::encodeName(fileName).constData(),
                       O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (first_ == First::NotYet)
+        first_ = file_.fd < 0 && errno == ENOENT ? First::Missing : First::Opened;
     if (file_.fd < 0)
         Refuse(SystemReason(errno));
 

@@ -16,6 +16,10 @@ public:
     // The name expanded against the current directory, without resolving
     // links, as the system spells it.
     const QByteArray &SystemPath() const { return systemPath_; }
+    // Whether the first picture file the process tried to open did not exist:
+    // at start-up, the first frame.
+    static bool FirstWasMissing() { return first_ == First::Missing; }
+
     // The size the file had when it was opened.
     qint64 Size() const { return size_; }
     // The first `count` bytes, fewer when the file is shorter: a file growing
@@ -35,6 +39,14 @@ private:
     };
 
     [[noreturn]] void Refuse(const QString &reason) const;
+
+    enum class First
+    {
+        NotYet,
+        Opened,
+        Missing,
+    };
+    static inline First first_ = First::NotYet;
 
     QString path_;
     QByteArray systemPath_;
