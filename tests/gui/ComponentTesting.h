@@ -22,4 +22,9 @@ struct TBitmapTesting
     {
         bitmap.SetImage(std::move(image), monochrome);
     }
+    // Whether a transparent part is prepared and kept with the picture.
+    static bool HasPreparedPart(const TBitmap &bitmap)
+    {
+        return bitmap.prepared_ && !bitmap.prepared_->image.isNull();
+    }
 };

@@ -186,7 +186,14 @@ void TImage::Present()
     // Any change of the options clears the presenter, so the picture alone
     // tells what is shown.
     const qint64 key = bitmap->Empty() ? 0 : bitmap->Image().cacheKey();
-    presenter_->Show(key, [this] { return Composed(); });
+    presenter_->Show(key, [this, bitmap] {
+        QImage composed = Composed();
+        // From now on the server's copy is what shows; the prepared part is
+        // made again only when a path needs it: painting through Qt, a
+        // rescale, or the presenter forgetting its copies.
+        bitmap->ReleaseTransparentPart();
+        return composed;
+    });
 }
 
 bool TImage::EnsurePresenter()

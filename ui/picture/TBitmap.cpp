@@ -128,3 +128,9 @@ QImage TBitmap::TransparentPart(QSize scaledSize, const QRect &part) const
                     ::TransparentPart(image_, transparentColor_, scaledSize, part)};
     return prepared.image;
 }
+
+void TBitmap::ReleaseTransparentPart() const
+{
+    if (prepared_)
+        *prepared_ = Prepared();
+}

@@ -7,7 +7,8 @@
 // images draw (every pixel of the transparent colour, the bottom-left pixel's
 // or white for a 1-bit picture, cleared) is prepared only for the part of the
 // picture that shows, at the size it shows at, the first time it is asked
-// for, and kept with the picture for its copies too.
+// for, and kept with the picture for its copies too, until whoever drew it
+// says it is kept elsewhere.
 #pragma once
 
 #include <QImage>
@@ -43,6 +44,10 @@ public:
     // transparent colour left out and the rest premultiplied; null for an
     // empty bitmap. Kept until another part or size is asked for.
     QImage TransparentPart(QSize scaledSize, const QRect &part) const;
+    // Forgets the prepared part, for every copy of the picture: for a caller
+    // that has handed what it drew to a place that keeps it (the display
+    // server). The next TransparentPart prepares it again.
+    void ReleaseTransparentPart() const;
 
 private:
     friend struct TBitmapTesting;

@@ -87,3 +87,29 @@ TEST(ImagePlacement, FollowsStretchProportionalCenterAndAutoSize)
         EXPECT_EQ(PaintedArea(image), c.painted) << c.name;
     }
 }
+
+// A transparent image whose frame's prepared part was released (as the
+// server-side path does once it has uploaded a frame) paints it again with
+// the same pixels, at its natural size and stretched.
+TEST(ImageTransparency, PaintsTheSameAfterThePreparedPartIsReleased)
+{
+    QImage picture = Solid(20, 10, kBlue);
+    picture.setPixel(0, 9, 0xFFFF00FF); // the transparent colour, bottom-left
+    picture.setPixel(5, 5, 0xFFFF00FF);
+    TBitmap frame;
+    TBitmapTesting::SetImage(frame, picture, false);
+    for (const bool stretch : {false, true}) {
+        QWidget parent;
+        TImage image(&parent);
+        image.setGeometry(0, 0, 40, 40);
+        image.SetTransparent(true);
+        image.SetStretch(stretch);
+        image.Picture()->SetBitmap(&frame);
+        const QImage before = image.grab().toImage();
+        ASSERT_EQ(before.pixel(1, 1), kBlue) << stretch;
+        ASSERT_NE(before.pixel(stretch ? 11 : 5, stretch ? 21 : 5), kBlue) << stretch;
+
+        frame.ReleaseTransparentPart();
+        EXPECT_EQ(image.grab().toImage(), before) << (stretch ? "stretched" : "natural size");
+    }
+}

@@ -221,3 +221,34 @@ TEST(BitmapCopies, SharePixels)
     EXPECT_EQ(copy.TransparentPart(size, part).constBits(),
               frame.TransparentPart(size, part).constBits());
 }
+
+// Released, the prepared part is gone for every copy, and the next request
+// prepares the same pixels again, at whatever size it asks for.
+TEST(BitmapCopies, ReleasedPartIsPreparedAgainForEveryCopy)
+{
+    QImage image = Solid(4, 4, 0xFF123456);
+    image.setPixel(0, 3, 0xFFFF00FF); // the transparent colour, bottom-left
+    image.setPixel(2, 1, 0xFFFF00FF);
+    TBitmap frame;
+    TBitmapTesting::SetImage(frame, image, false);
+    TBitmap copy;
+    copy.Assign(frame);
+    const QSize natural(4, 4);
+    const QRect whole(0, 0, 4, 4);
+    const QImage first = frame.TransparentPart(natural, whole).copy();
+    const QImage doubled = frame.TransparentPart({8, 8}, {0, 0, 8, 8}).copy();
+
+    copy.ReleaseTransparentPart();
+    EXPECT_FALSE(TBitmapTesting::HasPreparedPart(frame)) << "released through a copy";
+    EXPECT_FALSE(TBitmapTesting::HasPreparedPart(copy));
+    EXPECT_EQ(frame.TransparentPart(natural, whole), first);
+    EXPECT_TRUE(TBitmapTesting::HasPreparedPart(copy)) << "prepared again, for the copies too";
+
+    frame.ReleaseTransparentPart();
+    EXPECT_EQ(copy.TransparentPart({8, 8}, {0, 0, 8, 8}), doubled) << "rescaled after a release";
+    EXPECT_EQ(qAlpha(doubled.pixel(5, 3)), 0);
+
+    TBitmap empty;
+    empty.ReleaseTransparentPart();
+    EXPECT_TRUE(empty.TransparentPart(natural, whole).isNull());
+}
