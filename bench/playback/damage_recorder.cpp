@@ -130,12 +130,19 @@ private:
     {
         std::vector<MappedWindow> mapped;
         watch_.drain(damage_, mapped);
-        for (const MappedWindow &m : mapped) {
-            if (window_ == 0 && watch_.windowPid(m.window) == static_cast<std::uint32_t>(pid_)) {
-                window_ = m.window;
-                std::printf("mapped %" PRId64 " 0x%x\n", m.timeNs, window_);
-                std::fflush(stdout);
+        while (!mapped.empty()) {
+            for (const MappedWindow &m : mapped) {
+                if (window_ == 0 &&
+                    watch_.windowPid(m.window) == static_cast<std::uint32_t>(pid_)) {
+                    window_ = m.window;
+                    std::printf("mapped %" PRId64 " 0x%x\n", m.timeNs, window_);
+                    std::fflush(stdout);
+                }
             }
+            // Waiting for a property's reply queues the events that came
+            // before it, and the socket no longer says they are there.
+            mapped.clear();
+            watch_.drain(damage_, mapped);
         }
     }
 
