@@ -3,8 +3,12 @@
 // addressable: AddressSanitizer checks it in one call, as a read of every
 // pixel would but without the per-pixel cost that dominated large images.
 // The colour space the file declares, an embedded profile or calibrated RGB
-// fields, is then applied to the pixels by the program's own code.
+// fields, is then applied to the pixels by the program's own code. As the
+// program reads a file in two steps, the headers first and then the bytes
+// they say the picture takes, decoding those bytes must give what decoding
+// all of them gives.
 #include "bmp/bmp.h"
+#include "bmp/extent.h"
 #include "colour/colour.h"
 #include "ui/picture/DeclaredColourSpace.h"
 
@@ -13,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sanitizer/asan_interface.h>
 
 namespace {
@@ -68,6 +73,34 @@ void convertColours(const bmp::Image &image, std::span<std::uint32_t> pixels)
         require((pixels[i] & kAlpha) == (before[i] & kAlpha));
 }
 
+bool sameImage(const bmp::Image &a, const bmp::Image &b)
+{
+    if (a.width != b.width || a.height != b.height || a.monochrome != b.monochrome ||
+        a.iccProfile != b.iccProfile || a.renderingIntent != b.renderingIntent ||
+        a.calibrated != b.calibrated || a.embedded != b.embedded ||
+        a.embeddedStream != b.embeddedStream || (a.pixels == nullptr) != (b.pixels == nullptr))
+        return false;
+    const std::size_t count = std::size_t{a.width} * a.height;
+    return a.pixels == nullptr ||
+           std::memcmp(a.pixels.get(), b.pixels.get(), count * sizeof(std::uint32_t)) == 0;
+}
+
+void checkMeasuredPart(std::span<const std::uint8_t> input, const bmp::Result &whole)
+{
+    const bmp::ExtentResult measured =
+        bmp::measure(input.first(std::min(input.size(), bmp::kHeadSize)), input.size());
+    if (!measured.ok) {
+        require(!whole.ok && measured.kind == whole.kind && measured.error == whole.error);
+        return;
+    }
+    require(measured.extent.bytes <= input.size());
+    if (measured.extent.bytes == input.size())
+        return;
+    const bmp::Result part = bmp::decode(input.first(measured.extent.bytes));
+    require(part.ok == whole.ok && part.kind == whole.kind && part.error == whole.error);
+    require(!whole.ok || sameImage(part.image, whole.image));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -75,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (claimsLargeValidImage(data, size))
         return -1; // not added to the corpus
     const bmp::Result result = bmp::decode({data, size});
+    checkMeasuredPart({data, size}, result);
     if (!result.ok) {
         require(!result.error.empty());
         return 0;
