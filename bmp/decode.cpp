@@ -32,15 +32,12 @@ void decodePixels(const ByteReader &file, const Header &header, RowContext &cont
     };
     switch (header.compression) {
     case Compression::Rle8:
-        transparent();
         decodeRle8(data, context.palette, canvas);
         break;
     case Compression::Rle4:
-        transparent();
         decodeRle4(data, context.palette, canvas);
         break;
     case Compression::Rle24:
-        transparent();
         decodeRle24(data, canvas);
         break;
     case Compression::Huffman1D:

@@ -1,6 +1,7 @@
 #include "bmp/direct_rows.h"
 
 #include "bmp/argb.h"
+#include "bmp/bgr24_rows.h"
 #include "bmp/byte_reader.h"
 
 #include <algorithm>
@@ -37,24 +38,6 @@ inline void convertPixels(const std::uint8_t *__restrict src, std::uint32_t *__r
     }
     for (; x < count; ++x)
         dst[x] = convert(loadPixel<Bytes>(src + Bytes * x));
-}
-
-void bgr24(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst, std::uint32_t count,
-           const RowContext &)
-{
-    std::uint32_t x = 0;
-    // Four pixels from three little-endian words: B0G0R0B1 G1R1B2G2 R2B3G3R3.
-    for (; x + 4 <= count; x += 4, src += 12) {
-        const std::uint32_t w0 = loadLe32(src);
-        const std::uint32_t w1 = loadLe32(src + 4);
-        const std::uint32_t w2 = loadLe32(src + 8);
-        dst[x] = kOpaque | w0;
-        dst[x + 1] = kOpaque | (w0 >> 24) | (w1 << 8);
-        dst[x + 2] = kOpaque | (w1 >> 16) | (w2 << 16);
-        dst[x + 3] = kOpaque | (w2 >> 8);
-    }
-    for (; x < count; ++x, src += 3)
-        dst[x] = opaqueFromBgr(src);
 }
 
 // 32-bit pixels whose masks are already 0x00RRGGBB: only alpha needs setting.
@@ -171,7 +154,7 @@ bool isByteChannel(const Channel &c)
 
 RowFunction bgr24Row()
 {
-    return bgr24;
+    return bgr24Best();
 }
 
 RowFunction bitFieldRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowContext &context)

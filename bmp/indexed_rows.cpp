@@ -1,8 +1,11 @@
 #include "bmp/indexed_rows.h"
 
+#include "bmp/colour_spans.h"
+
 namespace bmp {
 namespace {
 
+// 1 and 2 bits per pixel.
 template <unsigned Bits>
 void indexed(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
              const RowContext &context)
@@ -23,6 +26,18 @@ void indexed(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
     }
 }
 
+void indexed8(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+              const RowContext &context)
+{
+    expandIndices(src, dst, count, context.palette.data());
+}
+
+void indexed4(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+              const RowContext &context)
+{
+    expandNibbles(src, dst, count, context.palette.data());
+}
+
 } // namespace
 
 RowFunction indexedRow(std::uint32_t bitCount)
@@ -33,9 +48,9 @@ RowFunction indexedRow(std::uint32_t bitCount)
     case 2:
         return indexed<2>;
     case 4:
-        return indexed<4>;
+        return indexed4;
     default:
-        return indexed<8>;
+        return indexed8;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "bmp/rle.h"
 
 #include "bmp/argb.h"
+#include "bmp/colour_spans.h"
 
 #include <algorithm>
 
@@ -17,12 +18,11 @@ struct Rle8Pixels
     static std::uint32_t pixelsIn(std::uint64_t bytes) { return static_cast<std::uint32_t>(bytes); }
     void fill(std::uint32_t *dst, std::uint32_t n, const std::uint8_t *run) const
     {
-        std::fill_n(dst, n, palette[run[0]]);
+        fillColour(dst, n, palette[run[0]]);
     }
     void copy(std::uint32_t *dst, std::uint32_t n, const std::uint8_t *src) const
     {
-        for (std::uint32_t i = 0; i < n; ++i)
-            dst[i] = palette[src[i]];
+        expandIndices(src, dst, n, palette);
     }
 };
 
@@ -39,14 +39,11 @@ struct Rle4Pixels
     // A run alternates the colours of the byte's high and low nibbles.
     void fill(std::uint32_t *dst, std::uint32_t n, const std::uint8_t *run) const
     {
-        const std::uint32_t colours[2] = {palette[run[0] >> 4], palette[run[0] & 15]};
-        for (std::uint32_t i = 0; i < n; ++i)
-            dst[i] = colours[i & 1];
+        fillAlternating(dst, n, palette[run[0] >> 4], palette[run[0] & 15]);
     }
     void copy(std::uint32_t *dst, std::uint32_t n, const std::uint8_t *src) const
     {
-        for (std::uint32_t i = 0; i < n; ++i)
-            dst[i] = palette[(i & 1) ? (src[i / 2] & 15) : (src[i / 2] >> 4)];
+        expandNibbles(src, dst, n, palette);
     }
 };
 
@@ -61,7 +58,7 @@ struct Rle24Pixels
     }
     void fill(std::uint32_t *dst, std::uint32_t n, const std::uint8_t *run) const
     {
-        std::fill_n(dst, n, opaqueFromBgr(run));
+        fillColour(dst, n, opaqueFromBgr(run));
     }
     void copy(std::uint32_t *dst, std::uint32_t n, const std::uint8_t *src) const
     {
@@ -70,10 +67,46 @@ struct Rle24Pixels
     }
 };
 
+// The codes only ever move forward in file order, so the pixels they skip lie
+// between the end of one write and the start of the next. Clearing just those
+// writes every pixel once, where clearing the canvas first writes it twice.
+class Cursor
+{
+public:
+    explicit Cursor(const Canvas &canvas) : canvas_(canvas) {}
+
+    // The n pixels from (x, row y in file order) on, the skipped ones before them cleared.
+    std::uint32_t *write(std::uint32_t x, std::uint32_t y, std::uint32_t n)
+    {
+        clearTo(x, y);
+        x_ = x + n;
+        return canvas_.fileRow(y) + x;
+    }
+    void clearToEnd() { clearTo(0, canvas_.height); }
+
+private:
+    void clearTo(std::uint32_t x, std::uint32_t y)
+    {
+        for (; y_ < y && y_ < canvas_.height; ++y_, x_ = 0) {
+            std::uint32_t *row = canvas_.fileRow(y_);
+            std::fill(row + x_, row + canvas_.width, 0u);
+        }
+        if (y_ < canvas_.height && x > x_) {
+            std::uint32_t *row = canvas_.fileRow(y_);
+            std::fill(row + x_, row + x, 0u);
+            x_ = x;
+        }
+    }
+
+    const Canvas &canvas_;
+    std::uint32_t x_ = 0, y_ = 0; // every pixel before this one is written
+};
+
 // Every pass of the loop consumes at least two bytes, so its length is bound
 // by the input; what it writes is bound by the canvas.
 template <class Pixels>
-void decodeRle(std::span<const std::uint8_t> data, const Pixels &pixels, const Canvas &canvas)
+void decodeCodes(std::span<const std::uint8_t> data, const Pixels &pixels, const Canvas &canvas,
+                 Cursor &cursor)
 {
     const std::uint8_t *const bytes = data.data();
     const std::size_t size = data.size();
@@ -86,7 +119,7 @@ void decodeRle(std::span<const std::uint8_t> data, const Pixels &pixels, const C
             if (size - pos < 1 + Pixels::kRunBytes)
                 return;
             const std::uint32_t n = std::min(count, canvas.width - x);
-            pixels.fill(canvas.fileRow(y) + x, n, bytes + pos + 1);
+            pixels.fill(cursor.write(x, y, n), n, bytes + pos + 1);
             x += n;
             pos += 1 + Pixels::kRunBytes;
             continue;
@@ -111,7 +144,8 @@ void decodeRle(std::span<const std::uint8_t> data, const Pixels &pixels, const C
             const std::size_t available = size - pos;
             const std::uint32_t present = std::min(code, Pixels::pixelsIn(available));
             const std::uint32_t n = std::min(code, canvas.width - x);
-            pixels.copy(canvas.fileRow(y) + x, std::min(n, present), bytes + pos);
+            const std::uint32_t written = std::min(n, present);
+            pixels.copy(cursor.write(x, y, written), written, bytes + pos);
             if (stored > available)
                 return;
             x += n;
@@ -121,6 +155,14 @@ void decodeRle(std::span<const std::uint8_t> data, const Pixels &pixels, const C
         }
         }
     }
+}
+
+template <class Pixels>
+void decodeRle(std::span<const std::uint8_t> data, const Pixels &pixels, const Canvas &canvas)
+{
+    Cursor cursor(canvas);
+    decodeCodes(data, pixels, canvas, cursor);
+    cursor.clearToEnd();
 }
 
 } // namespace

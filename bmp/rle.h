@@ -1,7 +1,7 @@
 // Run-length encoded pixel data: RLE8, RLE4 and OS/2 RLE24.
 //
-// The canvas must be transparent beforehand: pixels that delta, end-of-line
-// and end-of-bitmap codes skip, and those after data that ends early, stay so.
+// Every pixel of the canvas is written: those that delta, end-of-line and
+// end-of-bitmap codes skip, and those after data that ends early, are transparent.
 // Runs that go past the end of a row are cut there.
 #pragma once
 

@@ -1,0 +1,204 @@
+// The fast paths of the row converters against plain per-pixel references:
+// each 24-bit conversion the processor can run (both, on x86), the bulk
+// palette and run writes at every length around their block sizes, and the
+// run-length decoders writing every pixel of a canvas that starts as garbage.
+#include "bmp/argb.h"
+#include "bmp/bgr24_rows.h"
+#include "bmp/colour_spans.h"
+#include "bmp/rle.h"
+#include "bmp_writer/rle_writer.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kGuard = 0xDEADBEEF;
+
+std::vector<std::uint8_t> noiseBytes(std::size_t count, std::uint32_t seed)
+{
+    std::vector<std::uint8_t> bytes(count);
+    for (std::uint8_t &b : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(seed >> 24);
+    }
+    return bytes;
+}
+
+struct Bgr24Path
+{
+    const char *name;
+    bmp::RowFunction row;
+};
+
+// The shuffle where this processor runs it; the plain loop everywhere.
+std::vector<Bgr24Path> bgr24Paths()
+{
+    std::vector<Bgr24Path> paths{{"plain", bmp::bgr24Plain}};
+#if defined(BMP_HAS_BGR24_SHUFFLE)
+    if (bmp::shuffleSupported())
+        paths.push_back({"shuffle", bmp::bgr24Shuffle});
+#endif
+    return paths;
+}
+
+TEST(Bgr24Paths, EveryLengthAndAlignmentMatchesPixelByPixel)
+{
+    const bmp::RowContext context;
+    for (const Bgr24Path &path : bgr24Paths()) {
+        for (std::uint32_t count = 0; count <= 70; ++count) {
+            for (std::size_t offset = 0; offset < 4; ++offset) {
+                // Exactly the row's bytes after the offset: a read past them
+                // is an error under the address sanitizer.
+                const std::vector<std::uint8_t> src = noiseBytes(offset + 3 * count, count);
+                std::vector<std::uint32_t> dst(count + 1, kGuard);
+                path.row(src.data() + offset, dst.data(), count, context);
+                for (std::uint32_t x = 0; x < count; ++x)
+                    ASSERT_EQ(dst[x], bmp::opaqueFromBgr(src.data() + offset + 3 * x))
+                        << path.name << ", " << count << " pixels from byte " << offset
+                        << ": pixel " << x;
+                ASSERT_EQ(dst[count], kGuard) << path.name << " wrote past " << count << " pixels";
+            }
+        }
+    }
+}
+
+bmp::Palette distinctPalette()
+{
+    bmp::Palette palette;
+    for (std::uint32_t i = 0; i < palette.size(); ++i)
+        palette[i] = bmp::kOpaque | (i * 0x010307u);
+    return palette;
+}
+
+// Each bulk write, and what it must write at pixel x.
+struct Span
+{
+    const char *name;
+    void (*write)(const std::uint8_t *indices, std::uint32_t *dst, std::uint32_t count,
+                  const std::uint32_t *palette);
+    std::uint32_t (*expected)(const std::uint8_t *indices, std::uint32_t x,
+                              const std::uint32_t *palette);
+};
+
+const Span kSpans[] = {
+    {"expandIndices", bmp::expandIndices,
+     [](const std::uint8_t *in, std::uint32_t x, const std::uint32_t *p) { return p[in[x]]; }},
+    {"expandNibbles", bmp::expandNibbles,
+     [](const std::uint8_t *in, std::uint32_t x, const std::uint32_t *p) {
+         return p[x % 2 ? in[x / 2] & 15 : in[x / 2] >> 4];
+     }},
+    {"fillColour",
+     [](const std::uint8_t *in, std::uint32_t *dst, std::uint32_t count, const std::uint32_t *p) {
+         bmp::fillColour(dst, count, p[in[0]]);
+     },
+     [](const std::uint8_t *in, std::uint32_t, const std::uint32_t *p) { return p[in[0]]; }},
+    {"fillAlternating",
+     [](const std::uint8_t *in, std::uint32_t *dst, std::uint32_t count, const std::uint32_t *p) {
+         bmp::fillAlternating(dst, count, p[in[0]], p[in[1]]);
+     },
+     [](const std::uint8_t *in, std::uint32_t x, const std::uint32_t *p) { return p[in[x % 2]]; }},
+};
+
+TEST(ColourSpans, EveryLengthWritesItsPixelsAndNothingElse)
+{
+    const bmp::Palette palette = distinctPalette();
+    for (const Span &span : kSpans) {
+        for (std::uint32_t count = 0; count <= 40; ++count) {
+            const std::vector<std::uint8_t> indices = noiseBytes(count + 2, count + 7);
+            std::vector<std::uint32_t> dst(count + 2, kGuard);
+            span.write(indices.data(), dst.data() + 1, count, palette.data());
+            ASSERT_EQ(dst[0], kGuard) << span.name << " wrote before its start";
+            for (std::uint32_t x = 0; x < count; ++x)
+                ASSERT_EQ(dst[x + 1], span.expected(indices.data(), x, palette.data()))
+                    << span.name << ", " << count << " pixels: pixel " << x;
+            ASSERT_EQ(dst[count + 1], kGuard) << span.name << " wrote past " << count << " pixels";
+        }
+    }
+}
+
+using bmpwriter::RleWriter;
+using Kind = RleWriter::Kind;
+
+struct RleStream
+{
+    const char *name;
+    Kind kind;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Streams that leave pixels unset in each way the codes allow, on a 7 x 4 canvas.
+std::vector<RleStream> skippingStreams()
+{
+    return {
+        {"rle8_runs_and_end_of_line", Kind::Rle8,
+         RleWriter(Kind::Rle8).run(3, 1).endOfLine().run(9, 2).endOfLine().endOfBitmap().bytes()},
+        {"rle8_delta_within_and_across_rows", Kind::Rle8,
+         RleWriter(Kind::Rle8)
+             .run(1, 4)
+             .delta(2, 0)
+             .run(1, 5)
+             .delta(1, 2)
+             .literal({1, 2, 3})
+             .bytes()},
+        {"rle8_delta_past_row_end_and_last_row", Kind::Rle8,
+         RleWriter(Kind::Rle8).run(2, 3).delta(9, 0).run(2, 6).delta(0, 9).run(2, 7).bytes()},
+        {"rle8_early_end_of_bitmap", Kind::Rle8,
+         RleWriter(Kind::Rle8).literal({9, 8, 7, 6}).endOfBitmap().run(5, 1).bytes()},
+        {"rle8_absolute_cut_short", Kind::Rle8,
+         RleWriter(Kind::Rle8).run(2, 1).raw({0, 6, 4, 5}).bytes()},
+        {"rle8_empty", Kind::Rle8, {}},
+        {"rle4_runs_deltas_and_literals", Kind::Rle4,
+         RleWriter(Kind::Rle4)
+             .run(5, 0x12)
+             .delta(1, 1)
+             .literal({3, 4, 5})
+             .endOfLine()
+             .run(2, 0x56)
+             .bytes()},
+        {"rle4_absolute_cut_short", Kind::Rle4,
+         RleWriter(Kind::Rle4).run(1, 0x70).raw({0, 7, 0x12}).bytes()},
+        {"rle24_runs_and_delta", Kind::Rle24,
+         RleWriter(Kind::Rle24)
+             .run(2, 0x102030)
+             .delta(3, 1)
+             .literal({0x405060, 0x708090, 0xA0B0C0})
+             .bytes()},
+    };
+}
+
+std::vector<std::uint32_t> decodeOnto(const RleStream &stream, bool topDown, std::uint32_t fill)
+{
+    constexpr std::uint32_t kWidth = 7, kHeight = 4;
+    std::vector<std::uint32_t> pixels(kWidth * kHeight, fill);
+    const bmp::Canvas canvas{pixels.data(), kWidth, kHeight, topDown};
+    const bmp::Palette palette = distinctPalette();
+    switch (stream.kind) {
+    case Kind::Rle8:
+        bmp::decodeRle8(stream.bytes, palette, canvas);
+        break;
+    case Kind::Rle4:
+        bmp::decodeRle4(stream.bytes, palette, canvas);
+        break;
+    case Kind::Rle24:
+        bmp::decodeRle24(stream.bytes, canvas);
+        break;
+    }
+    return pixels;
+}
+
+TEST(RleCanvas, SkippedPixelsAreClearedWhateverTheCanvasHeld)
+{
+    for (const RleStream &stream : skippingStreams()) {
+        for (bool topDown : {false, true}) {
+            const std::vector<std::uint32_t> onZero = decodeOnto(stream, topDown, 0);
+            const std::vector<std::uint32_t> onGarbage = decodeOnto(stream, topDown, kGuard);
+            EXPECT_EQ(onGarbage, onZero) << stream.name << (topDown ? ", top-down" : "");
+            // Some pixels are skipped, else the case would not test the clearing.
+            EXPECT_NE(std::count(onZero.begin(), onZero.end(), 0u), 0) << stream.name;
+        }
+    }
+}
+
+} // namespace
