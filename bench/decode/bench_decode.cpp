@@ -1,130 +1,200 @@
-// Decoding speed of bmp::decode and of Qt's BMP reader on the same in-memory
-// files of 4096 x 4096 pixels. Before timing, each case checks that both
-// readers produce the same pixels.
+// Decoding speed of bmp::decode beside the floor (the output allocated the
+// same way and only filled with the input's bytes) and beside the other BMP
+// readers on the machine (Qt's, stb_image, GdkPixbuf), on the same files:
+// pictures of 4096 x 4096 pixels in memory, and of 145 x 145, the size of the
+// program's frames, read from a file by its path, its opening and reading
+// included. Before timing, each case checks that the readers give the same
+// pixels as bmp::decode.
 //
 // By default freed images stay in the process, so that each iteration
 // measures decoding rather than the kernel handing out and zeroing 64 MiB of
 // fresh pages; --cold_pages leaves the allocator as it is (every image then
-// lands on new pages, for both readers alike).
+// lands on new pages, for all readers alike). --formats=bgr24,rle8 prepares
+// and times those pixel formats only, and no colour conversion. Huge pages
+// for every reader: run it with GLIBC_TUNABLES=glibc.malloc.hugetlb=1
+// (run-decode-bench does).
 
 #include "allocation_meter.h"
 #include "bench_colour.h"
 #include "bench_inputs.h"
 #include "bmp/bmp.h"
 #include "ratio_reporter.h"
+#include "readers.h"
 
-#include <QImage>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <filesystem>
+#include <fstream>
 #include <malloc.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kSize = 4096;
+constexpr int kLargeSize = 4096;
+constexpr int kFrameSize = 145;
 
-struct Case
+struct Variant
 {
     const char *name;
-    std::function<bench::Bytes()> write;
+    bench::Bytes (*write)(int width, int height);
 };
 
-const Case kCases[] = {
-    {"bgr24", [] { return bench::bgr24File(kSize, kSize); }},
-    {"rle8", [] { return bench::rle8File(kSize, kSize); }},
+const Variant kVariants[] = {
+    {"bgr24", bench::bgr24File},
+    {"palette8", bench::palette8File},
+    {"rle8", bench::rle8File},
+    {"rle4", bench::rle4File},
     {"bitfields32_bgra8888",
-     [] {
-         return bench::bitFieldsFile(kSize, kSize, 32,
-                                     {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000});
+     [](int w, int h) {
+         return bench::bitFieldsFile(w, h, 32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000});
      }},
     {"bitfields32_rgbx8888",
-     [] {
-         return bench::bitFieldsFile(kSize, kSize, 32, {0x000000FF, 0x0000FF00, 0x00FF0000, 0});
+     [](int w, int h) {
+         return bench::bitFieldsFile(w, h, 32, {0x000000FF, 0x0000FF00, 0x00FF0000, 0});
      }},
     {"bitfields16_rgb565",
-     [] {
-         return bench::bitFieldsFile(kSize, kSize, 16, {0xF800, 0x07E0, 0x001F, 0});
+     [](int w, int h) {
+         return bench::bitFieldsFile(w, h, 16, {0xF800, 0x07E0, 0x001F, 0});
      }},
     {"bitfields32_rgb101010",
-     [] {
-         return bench::bitFieldsFile(kSize, kSize, 32, {0x3FF00000, 0x000FFC00, 0x000003FF, 0});
+     [](int w, int h) {
+         return bench::bitFieldsFile(w, h, 32, {0x3FF00000, 0x000FFC00, 0x000003FF, 0});
      }},
 };
 
-QImage readWithQt(const bench::Bytes &file)
+// An empty string when the reader gives the same pixels as bmp::decode.
+std::string compare(const bench::Decoded &ours, const bench::Decoded &theirs)
 {
-    return QImage::fromData(file.data(), static_cast<int>(file.size()), "BMP");
-}
-
-// An empty string when both readers agree on every pixel.
-std::string compareWithQt(const bench::Bytes &file)
-{
-    const bmp::Result ours = bmp::decode(file);
-    if (!ours.ok)
-        return "bmp::decode failed: " + ours.error;
-    const QImage theirs = readWithQt(file).convertToFormat(QImage::Format_ARGB32);
-    if (theirs.isNull())
-        return "Qt could not read the file";
-    if (theirs.width() != static_cast<int>(ours.image.width) ||
-        theirs.height() != static_cast<int>(ours.image.height))
+    if (theirs.width != ours.width || theirs.height != ours.height)
         return "sizes differ";
-    for (int y = 0; y < theirs.height(); ++y) {
-        const auto *row = reinterpret_cast<const std::uint32_t *>(theirs.constScanLine(y));
-        const std::uint32_t *mine = ours.image.pixels.get() + std::size_t(y) * theirs.width();
-        for (int x = 0; x < theirs.width(); ++x) {
-            if (row[x] != mine[x]) {
-                char where[96];
-                std::snprintf(where, sizeof where, "at (%d, %d): bmp %08X, Qt %08X", x, y, mine[x],
-                              row[x]);
-                return where;
-            }
-        }
-    }
-    return {};
+    const auto [mine, other] =
+        std::mismatch(ours.pixels.begin(), ours.pixels.end(), theirs.pixels.begin());
+    if (mine == ours.pixels.end())
+        return {};
+    const auto at = static_cast<int>(mine - ours.pixels.begin());
+    char where[96];
+    std::snprintf(where, sizeof where, "at (%d, %d): bmp %08X, theirs %08X", at % ours.width,
+                  at / ours.width, *mine, *other);
+    return where;
 }
 
 // Heap a decode takes at its peak beyond the bytes of its output image.
-void reportPeakMemory(const char *name, const bench::Bytes &file)
+void reportPeakMemory(const std::string &name, const bench::Bytes &file)
 {
     const std::size_t before = bench::bytesInUse();
     bench::resetPeak();
     const bmp::Result result = bmp::decode(file);
     const std::size_t output = std::size_t{result.image.width} * result.image.height * 4;
     const std::size_t peak = bench::peakBytesInUse() - before;
-    std::printf("%-24s peak heap while decoding: output + %zu bytes (output %zu MiB)\n", name,
-                peak > output ? peak - output : 0, output >> 20);
+    std::printf("%-30s peak heap while decoding: output + %zu bytes (output %zu MiB)\n",
+                name.c_str(), peak > output ? peak - output : 0, output >> 20);
 }
 
-void decodeWithBmp(benchmark::State &state, const bench::Bytes &file)
+void fromMemory(benchmark::State &state, const bench::Reader *reader, const bench::Bytes *file,
+                int size)
 {
     for (auto _ : state) {
-        bmp::Result result = bmp::decode(file);
-        benchmark::DoNotOptimize(result.image.pixels.get());
+        if (!reader->fromMemory(*file)) {
+            state.SkipWithError("the reader refused the file");
+            break;
+        }
     }
-    state.SetItemsProcessed(state.iterations() * kSize * kSize);
+    state.SetItemsProcessed(state.iterations() * size * size);
 }
 
-void decodeWithQt(benchmark::State &state, const bench::Bytes &file)
+void fromFile(benchmark::State &state, const bench::Reader *reader, const std::string *path,
+              int size)
 {
     for (auto _ : state) {
-        QImage image = readWithQt(file);
-        benchmark::DoNotOptimize(image.constBits());
+        if (!reader->fromFile(*path)) {
+            state.SkipWithError("the reader refused the file");
+            break;
+        }
     }
-    state.SetItemsProcessed(state.iterations() * kSize * kSize);
+    state.SetItemsProcessed(state.iterations() * size * size);
+}
+
+// Registers every reader that reads the file. One whose pixels differ from
+// bmp::decode's (readers round scaled channels their own ways) is timed all
+// the same, and the first difference is shown.
+template <class Timed, class Input>
+void registerReaders(const std::string &caseName, const bench::Bytes &file, Timed timed,
+                     const Input *input, int size)
+{
+    const bench::Decoded ours = bench::readers().front().decoded(file);
+    for (const bench::Reader &reader : bench::readers()) {
+        if (reader.decoded) {
+            const bench::Decoded theirs = reader.decoded(file);
+            if (theirs.pixels.empty()) {
+                std::printf("%-30s %s: refuses the file\n", caseName.c_str(), reader.name);
+                continue;
+            }
+            const std::string mismatch = compare(ours, theirs);
+            if (!mismatch.empty())
+                std::printf("%-30s %s: pixels differ %s\n", caseName.c_str(), reader.name,
+                            mismatch.c_str());
+        }
+        benchmark::RegisterBenchmark((caseName + "/" + reader.name).c_str(), timed, &reader, input,
+                                     size)
+            ->Unit(size == kLargeSize ? benchmark::kMillisecond : benchmark::kMicrosecond)
+            ->UseRealTime();
+    }
+}
+
+// Removes argv[i] from the arguments.
+void dropArgument(int &argc, char **argv, int i)
+{
+    std::copy(argv + i + 1, argv + argc, argv + i);
+    --argc;
 }
 
 bool takeFlag(int &argc, char **argv, const char *flag)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], flag) == 0) {
-            std::copy(argv + i + 1, argv + argc, argv + i);
-            --argc;
+            dropArgument(argc, argv, i);
             return true;
         }
     }
     return false;
+}
+
+// The value of --flag=VALUE, or `otherwise` when it is not given.
+std::string takeValue(int &argc, char **argv, const std::string &flag, std::string otherwise)
+{
+    const std::string prefix = flag + "=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
+            std::string value = argv[i] + prefix.size();
+            dropArgument(argc, argv, i);
+            return value;
+        }
+    }
+    return otherwise;
+}
+
+// Whether `name` is in the comma-separated `list`; an empty list holds every name.
+bool listed(const std::string &list, const std::string &name)
+{
+    return list.empty() || ("," + list + ",").find("," + name + ",") != std::string::npos;
+}
+
+// What the run had of huge pages: the tunable asked for, and what it got.
+void reportPages()
+{
+    const char *tunables = std::getenv("GLIBC_TUNABLES");
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line, huge = "unknown";
+    while (std::getline(rollup, line)) {
+        if (line.rfind("AnonHugePages:", 0) == 0)
+            huge = line.substr(line.find_first_not_of(' ', 14));
+    }
+    std::printf("\npages: GLIBC_TUNABLES=%s, anonymous huge pages at the end: %s\n",
+                tunables ? tunables : "(unset)", huge.c_str());
 }
 
 } // namespace
@@ -135,25 +205,43 @@ int main(int argc, char **argv)
         mallopt(M_MMAP_MAX, 0); // large blocks from the heap, which keeps them
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
     }
+    // Only these pixel formats (comma-separated), so that a run of a few
+    // does not wait for the writing and checking of all.
+    const std::string only = takeValue(argc, argv, "--formats", "");
     benchmark::Initialize(&argc, argv);
-    static std::vector<bench::Bytes> files;
-    files.reserve(std::size(kCases));
-    for (const Case &c : kCases) {
-        const bench::Bytes &file = files.emplace_back(c.write());
-        const std::string mismatch = compareWithQt(file);
-        if (!mismatch.empty())
-            std::fprintf(stderr, "%s: readers disagree: %s\n", c.name, mismatch.c_str());
-        reportPeakMemory(c.name, file);
-        benchmark::RegisterBenchmark((std::string(c.name) + "/bmp").c_str(), decodeWithBmp, file)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((std::string(c.name) + "/qt").c_str(), decodeWithQt, file)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+
+    char pattern[] = "/tmp/bench_decode.XXXXXX";
+    const char *dir = mkdtemp(pattern);
+    if (!dir) {
+        std::perror("bench_decode: a directory for the frame-sized files");
+        return 1;
     }
-    bench::registerColourBenchmarks(kSize);
+    static std::vector<bench::Bytes> files;
+    static std::vector<std::string> paths;
+    files.reserve(std::size(kVariants));
+    paths.reserve(std::size(kVariants));
+    for (const Variant &v : kVariants) {
+        if (!listed(only, v.name))
+            continue;
+        const std::string large = std::string(v.name) + "_" + std::to_string(kLargeSize);
+        const bench::Bytes &file = files.emplace_back(v.write(kLargeSize, kLargeSize));
+        reportPeakMemory(large, file);
+        registerReaders(large, file, fromMemory, &file, kLargeSize);
+
+        const bench::Bytes frame = v.write(kFrameSize, kFrameSize);
+        const std::string &path = paths.emplace_back(std::string(dir) + "/" + v.name + ".bmp");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char *>(frame.data()),
+                   static_cast<std::streamsize>(frame.size()));
+        registerReaders(std::string(v.name) + "_" + std::to_string(kFrameSize) + "_file", frame,
+                        fromFile, &path, kFrameSize);
+    }
+    if (only.empty())
+        bench::registerColourBenchmarks(kLargeSize);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    reportPages();
+    std::filesystem::remove_all(dir);
     return 0;
 }

@@ -83,6 +83,40 @@ void encodeRle8Row(const std::vector<std::uint8_t> &row, bmpwriter::RleWriter &o
     }
 }
 
+// The same for RLE4, whose indices are nibbles: a run repeats one index, as
+// a byte holding it twice.
+void encodeRle4Row(const std::vector<std::uint8_t> &row, bmpwriter::RleWriter &out)
+{
+    constexpr std::uint8_t kNibble = 15;
+    std::vector<std::uint8_t> nibbles(row.size());
+    std::transform(row.begin(), row.end(), nibbles.begin(),
+                   [](std::uint8_t v) { return static_cast<std::uint8_t>(v & kNibble); });
+    bmpwriter::RleWriter runs(bmpwriter::RleWriter::Kind::Rle8);
+    encodeRle8Row(nibbles, runs);
+    // Re-encode the RLE8 ops of the nibbles: a run's index doubled, literals as they are.
+    const bmpwriter::Bytes &ops = runs.bytes();
+    for (std::size_t at = 0; at + 1 < ops.size();) {
+        if (ops[at] > 0) {
+            out.run(ops[at], static_cast<std::uint32_t>(ops[at + 1] << 4 | ops[at + 1]));
+            at += 2;
+            continue;
+        }
+        const std::size_t n = ops[at + 1];
+        out.literal({ops.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                     ops.begin() + static_cast<std::ptrdiff_t>(at + 2 + n)});
+        at += 2 + n + (n & 1);
+    }
+}
+
+// Colours spread over the cube.
+std::vector<std::uint32_t> spreadPalette(std::uint32_t colours)
+{
+    std::vector<std::uint32_t> palette;
+    for (std::uint32_t i = 0; i < colours; ++i)
+        palette.push_back((i * 0x010305u) & 0xFFFFFF);
+    return palette;
+}
+
 bmpwriter::BmpFile fileOf(int width, int height, int bitCount, std::uint32_t compression)
 {
     bmpwriter::BmpFile file;
@@ -133,16 +167,47 @@ Bytes bgr24FileWithProfile(int width, int height, const Bytes &profile)
     return file.write();
 }
 
+Bytes palette8File(int width, int height)
+{
+    constexpr int kBitCount = 8;
+    bmpwriter::BmpFile file = fileOf(width, height, kBitCount, bmpwriter::kRgb);
+    file.palette = spreadPalette(256);
+    std::vector<std::uint64_t> samples;
+    samples.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    Noise noise;
+    for (int y = 0; y < height; ++y) {
+        for (std::uint8_t index : bandedRow(width, noise))
+            samples.push_back(index);
+    }
+    file.pixels = bmpwriter::packImage(kBitCount, width, samples);
+    return file.write();
+}
+
 Bytes rle8File(int width, int height)
 {
-    constexpr std::uint32_t kColours = 256;
     bmpwriter::BmpFile file = fileOf(width, height, 8, bmpwriter::kRle8);
-    for (std::uint32_t i = 0; i < kColours; ++i)
-        file.palette.push_back((i * 0x010305u) & 0xFFFFFF);
+    file.palette = spreadPalette(256);
     bmpwriter::RleWriter rle(bmpwriter::RleWriter::Kind::Rle8);
     Noise noise;
     for (int y = 0; y < height; ++y) {
         encodeRle8Row(bandedRow(width, noise), rle);
+        if (y + 1 < height)
+            rle.endOfLine();
+        else
+            rle.endOfBitmap();
+    }
+    file.pixels = rle.bytes();
+    return file.write();
+}
+
+Bytes rle4File(int width, int height)
+{
+    bmpwriter::BmpFile file = fileOf(width, height, 4, bmpwriter::kRle4);
+    file.palette = spreadPalette(16);
+    bmpwriter::RleWriter rle(bmpwriter::RleWriter::Kind::Rle4);
+    Noise noise;
+    for (int y = 0; y < height; ++y) {
+        encodeRle4Row(bandedRow(width, noise), rle);
         if (y + 1 < height)
             rle.endOfLine();
         else

@@ -26,14 +26,28 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 void RatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
-    std::printf("\n%-28s %14s %14s %10s\n", "case", "bmp Mpixel/s", "Qt Mpixel/s", "bmp / Qt");
+    // Mpixel/s of every reader, and how many times the floor's time bmp::decode takes.
+    constexpr const char *kReaders[] = {"bmp", "floor", "qt", "stb", "gdkpixbuf"};
+    std::printf("\n%-32s", "decode (Mpixel/s)");
+    for (const char *reader : kReaders)
+        std::printf(" %10s", reader);
+    std::printf(" %11s\n", "bmp / floor");
     for (const auto &[name, readers] : rates_) {
         const auto ours = readers.find("bmp");
-        const auto qt = readers.find("qt");
-        if (ours == readers.end() || qt == readers.end() || qt->second <= 0)
+        if (ours == readers.end() || ours->second <= 0)
             continue;
-        std::printf("%-28s %14.0f %14.0f %9.1fx\n", name.c_str(), ours->second / 1e6,
-                    qt->second / 1e6, ours->second / qt->second);
+        std::printf("%-32s", name.c_str());
+        for (const char *reader : kReaders) {
+            const auto rate = readers.find(reader);
+            if (rate == readers.end())
+                std::printf(" %10s", "-");
+            else
+                std::printf(" %10.0f", rate->second / 1e6);
+        }
+        const auto floor = readers.find("floor");
+        if (floor != readers.end())
+            std::printf(" %10.2fx", floor->second / ours->second);
+        std::printf("\n");
     }
     // Costs per megapixel, and how many times QColorSpace's the colour library's is.
     std::printf("\n%-28s %14s %14s %10s\n", "conversion to sRGB", "lcms ms/Mpx", "Qt ms/Mpx",

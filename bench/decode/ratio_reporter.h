@@ -1,5 +1,5 @@
 // Console output of Google Benchmark, followed by a table of each case's
-// speed beside Qt's reader on the same bytes, and one of the cost of each
+// speed in every reader beside the floor's, and one of the cost of each
 // conversion to sRGB beside QColorSpace's.
 #pragma once
 
@@ -9,8 +9,8 @@
 
 namespace bench {
 
-// Benchmarks are named "<case>/bmp" and "<case>/qt", or "<case>/lcms" and
-// "<case>/qcolorspace"; the tables pair them.
+// Benchmarks are named "<case>/<reader>" (bmp, floor, qt, stb, gdkpixbuf), or
+// "<case>/lcms" and "<case>/qcolorspace"; the tables pair them.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:

@@ -1,0 +1,101 @@
+#!/usr/bin/python3
+"""Tables and a bar chart of the decode benchmark's runs.
+
+Reads DIR/{default,huge}-{now,baseline}-FORMAT.json (Google Benchmark's JSON
+output, as run-decode-bench writes them), prints one table per page mode (Mpixel/s of
+each reader and the ratios that matter) and writes DIR/decode.png: one panel
+per page mode and picture size, one group of bars per pixel format.
+"""
+import json
+import pathlib
+import sys
+
+import matplotlib
+
+matplotlib.use("Agg")  # no display needed
+import matplotlib.pyplot as plt  # noqa: E402
+
+READERS = ["bmp", "baseline", "floor", "qt", "stb", "gdkpixbuf"]
+PAGES = ["default", "huge"]
+
+
+def rates(paths):
+    """Mpixel/s by case and reader: the median where runs were repeated."""
+    found = {}
+    for b in [b for path in paths for b in json.loads(path.read_text())["benchmarks"]]:
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        if b.get("error_occurred") or "items_per_second" not in b:
+            continue
+        case, reader = b["run_name"].split("/")[:2]
+        found.setdefault(case, {})[reader] = b["items_per_second"] / 1e6
+    return found
+
+
+def load(directory):
+    table = {}
+    for pages in PAGES:
+        now = rates(directory.glob(f"{pages}-now-*.json"))
+        for case, readers in rates(directory.glob(f"{pages}-baseline-*.json")).items():
+            if "bmp" in readers:
+                now.setdefault(case, {})["baseline"] = readers["bmp"]
+        table[pages] = now
+    return table
+
+
+def ratio(a, b):
+    return f"{a / b:.2f}x" if a and b else "-"
+
+
+def print_table(pages, cases):
+    print(f"\n{pages} pages (Mpixel/s)")
+    head = "".join(f"{r:>10}" for r in READERS)
+    print(f"{'case':<32}{head}{'bmp/base':>10}{'t/floor':>10}")
+    for case in sorted(cases):
+        r = cases[case]
+        cells = "".join(f"{r[name]:>10.0f}" if name in r else f"{'-':>10}" for name in READERS)
+        # Speed-up over the baseline, and bmp's time against the floor's.
+        print(f"{case:<32}{cells}{ratio(r.get('bmp'), r.get('baseline')):>10}"
+              f"{ratio(r.get('floor'), r.get('bmp')):>10}")
+
+
+def chart(table, path):
+    sizes = sorted({c.split("_", 1)[1] for cases in table.values() for c in cases
+                    if "_" in c}, key=lambda s: (not s.startswith("4096"), s))
+    fig, axes = plt.subplots(len(PAGES), len(sizes), figsize=(8 * len(sizes), 5 * len(PAGES)),
+                             squeeze=False)
+    width = 0.8 / len(READERS)
+    for row, pages in enumerate(PAGES):
+        for col, size in enumerate(sizes):
+            ax = axes[row][col]
+            cases = sorted(c for c in table[pages] if c.endswith("_" + size))
+            formats = [c[: -len(size) - 1] for c in cases]
+            for i, reader in enumerate(READERS):
+                values = [table[pages][c].get(reader, 0) for c in cases]
+                ax.bar([x + i * width for x in range(len(cases))], values, width, label=reader)
+            ax.set_xticks([x + 0.4 - width / 2 for x in range(len(cases))])
+            ax.set_xticklabels(formats, rotation=30, ha="right", fontsize=8)
+            ax.set_yscale("log")
+            ax.set_ylabel("Mpixel/s (log)")
+            ax.set_title(f"{size.replace('_file', ', from a file')}, {pages} pages")
+            ax.grid(axis="y", which="both", alpha=0.3)
+    axes[0][0].legend(fontsize=8)
+    fig.tight_layout()
+    fig.savefig(path, dpi=100)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: decode_chart.py DIR")
+    directory = pathlib.Path(sys.argv[1])
+    table = load(directory)
+    if not any(table.values()):
+        sys.exit(f"decode_chart.py: no results in {directory}")
+    for pages in PAGES:
+        if table[pages]:
+            print_table(pages, table[pages])
+    chart(table, directory / "decode.png")
+    print(f"\nchart: {directory / 'decode.png'}")
+
+
+main()
