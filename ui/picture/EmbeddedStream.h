@@ -1,5 +1,5 @@
 // The PNG or JPEG stream that a BMP file may hold as its pixel data, decoded
-// through Qt's image reader within what is left of the picture budget.
+// with its own library, within what is left of the picture budget.
 #pragma once
 
 #include "bmp/bmp.h"

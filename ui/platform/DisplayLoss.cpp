@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <qpa/qplatformnativeinterface.h>
 #include <unistd.h>
 #include <wayland-client-core.h>
@@ -31,9 +30,6 @@ std::atomic_flag ending = ATOMIC_FLAG_INIT;
 std::atomic<xcb_connection_t *> x11Connection = nullptr;
 std::atomic<wl_display *> waylandDisplay = nullptr;
 QtMessageHandler passOn = nullptr;
-// Standard error as it was when armed: a capture of it in progress (see
-// StderrCapture) must not swallow the last line.
-int standardError = STDERR_FILENO;
 
 // A broken connection makes Qt fail on its way, with warnings of its own,
 // before it notices what happened.
@@ -80,7 +76,7 @@ void FilterMessage(QtMsgType type, const QMessageLogContext &context, const QStr
     if (length > 0) {
         // Nothing is left to do when it cannot be written.
         [[maybe_unused]] const ssize_t written = ::write(
-            standardError, line, std::min(static_cast<std::size_t>(length), sizeof line - 1));
+            STDERR_FILENO, line, std::min(static_cast<std::size_t>(length), sizeof line - 1));
     }
     std::_Exit(kDisplayLostStatus);
 }
@@ -122,8 +118,6 @@ void Arm()
             x11Connection = x11->connection();
         waylandDisplay = WaylandDisplayOf(qApp);
         XSetIOErrorHandler(EndOnIoError);
-        const int copy = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-        standardError = copy >= 0 ? copy : STDERR_FILENO;
     }
     std::atexit(EndAtOnce);
 }
@@ -137,9 +131,6 @@ void Disarm()
     XSetIOErrorHandler(nullptr);
     x11Connection = nullptr;
     waylandDisplay = nullptr;
-    if (standardError != STDERR_FILENO)
-        ::close(standardError);
-    standardError = STDERR_FILENO;
 }
 
 } // namespace DisplayLoss

@@ -2,12 +2,12 @@
 // headers looked at before the rest is read, and the picture budget.
 #include "ComponentTesting.h"
 #include "Fixtures.h"
+#include "StderrCapture.h"
 #include "bmp/bmp.h"
 #include "bmp_writer.h"
 #include "ui/core/Exceptions.h"
 #include "ui/picture/PictureBudget.h"
 #include "ui/picture/TBitmap.h"
-#include "ui/platform/StderrCapture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -62,6 +62,19 @@ QByteArray JpegClaiming(int width, int height)
     put16(frame + 5, height);
     put16(frame + 7, width);
     return jpeg;
+}
+
+// The width's first byte in a PNG: after the signature, the header chunk's
+// length and its type.
+constexpr qsizetype kPngWidthByte = 16;
+
+QByteArray Encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 QByteArray WithEmbedded(const QByteArray &stream, bmptest::Compression compression)
@@ -142,18 +155,40 @@ TEST(BitmapRefusal, TellsThePathAndThePreciseReasonOnStandardError)
         << "a control character in the name breaks the line";
 }
 
-TEST(BitmapRefusal, TellsWhyAnEmbeddedStreamCannotBeDecoded)
+TEST(BitmapRefusal, TellsWhyAnEmbeddedStreamCannotBeDecodedInItsDecodersWords)
 {
     ScratchDirectory dir;
-    const QByteArray notPng = "\x89PNG\r\n\x1a\n but nothing after";
-    WriteFile(QStringLiteral("png.bmp"), WithEmbedded(notPng, bmptest::kPng));
-    const QString line = ErrorLineOf(QStringLiteral("png.bmp"));
-    EXPECT_TRUE(line.startsWith(
-        ExpectedLine(QDir::current().absoluteFilePath("png.bmp"), QStringLiteral("PNG stream: "))
-            .chopped(1)))
-        << line.toStdString();
-    EXPECT_TRUE(line.endsWith(QLatin1Char('\n')));
-    EXPECT_EQ(line.count(QLatin1Char('\n')), 1);
+    const QByteArray png = Encoded(Solid(8, 8, 0xFF336699), "PNG");
+    QByteArray badCrc = png;
+    badCrc[kPngWidthByte] = 'x'; // the header chunk's checksum no longer matches
+    const QByteArray jpeg = Encoded(Solid(8, 8, 0xFF336699), "JPEG");
+    QByteArray junkBeforeEnd = QByteArray("\xFF\xD8\x00\xFF\xD9", 5);
+    const struct
+    {
+        const char *name;
+        QByteArray stream;
+        bmptest::Compression compression;
+        QString reason;
+    } cases[] = {
+        {"crc", badCrc, bmptest::kPng, QStringLiteral("PNG stream: IHDR: CRC error")},
+        {"cut-png", png.left(png.size() / 2), bmptest::kPng,
+         QStringLiteral("PNG stream: the stream ends early")},
+        {"jpeg-as-png", jpeg, bmptest::kPng, QStringLiteral("PNG stream: Not a PNG file")},
+        {"no-image", QByteArray("\xFF\xD8\xFF\xD9", 4), bmptest::kJpeg,
+         QStringLiteral("JPEG stream: JPEG datastream contains no image")},
+        {"junk", junkBeforeEnd, bmptest::kJpeg,
+         QStringLiteral("JPEG stream: JPEG datastream contains no image (Corrupt JPEG data: 1 "
+                        "extraneous bytes before marker 0xd9)")},
+        {"png-as-jpeg", png, bmptest::kJpeg,
+         QStringLiteral("JPEG stream: Not a JPEG file: starts with 0x89 0x50")},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name) + QStringLiteral(".bmp");
+        WriteFile(name, WithEmbedded(c.stream, c.compression));
+        // The decoders' own words, in the one line and nowhere else.
+        EXPECT_EQ(ErrorLineOf(name), ExpectedLine(QDir::current().absoluteFilePath(name), c.reason))
+            << c.name;
+    }
 }
 
 TEST(BitmapRefusal, ReadsNoMoreThanTheHeadersOfAFileThatIsNotABitmap)

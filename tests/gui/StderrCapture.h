@@ -1,11 +1,8 @@
-// Standard error kept in memory while the object lives, for what libraries
-// write there on their own, past Qt's message handler: Qt's PNG reader gives
-// libpng a warning function only, so libpng prints its errors itself, with
-// its default error function, straight to standard error.
+// Standard error kept in memory while the object lives: what the code under
+// test writes there, and what libraries it calls would write past it.
 //
 // It swaps the process's file descriptor 2, so what any other thread writes
-// meanwhile lands here too; DisplayLoss writes its last line to a copy of
-// standard error taken before.
+// meanwhile lands here too.
 #pragma once
 
 #include <QString>

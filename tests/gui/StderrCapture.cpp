@@ -1,4 +1,4 @@
-#include "ui/platform/StderrCapture.h"
+#include "StderrCapture.h"
 
 #include <QByteArray>
 #include <cstdio>

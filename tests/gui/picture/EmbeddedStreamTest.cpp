@@ -1,0 +1,98 @@
+// PNG and JPEG streams held by a frame file: every kind of each decoded to
+// the pixels that Qt's own readers give for the same stream.
+#include "Fixtures.h"
+#include "bmp_writer.h"
+#include "ui/picture/TBitmap.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWidth = 13, kHeight = 7; // odd sizes: rows end off any boundary
+
+// Every pixel different, alpha included.
+QImage Pattern(QImage::Format format)
+{
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            image.setPixel(x, y, qRgba(x * 19, y * 36, (x * y * 7) & 0xFF, 255 - x * 9 - y));
+    return image.convertToFormat(format);
+}
+
+// A palette with translucent entries: PNG's palette and transparency chunks.
+QImage TranslucentPalette()
+{
+    QImage image(kWidth, kHeight, QImage::Format_Indexed8);
+    QList<QRgb> palette;
+    for (int i = 0; i < 4; ++i)
+        palette.append(qRgba(60 * i, 255 - 60 * i, 90, 64 * i + 63));
+    image.setColorTable(palette);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            image.setPixel(x, y, static_cast<uint>((x + y) % palette.size()));
+    return image;
+}
+
+QByteArray Encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format));
+    return bytes;
+}
+
+QImage ReadByQt(const QByteArray &stream, const char *format)
+{
+    return QImage::fromData(stream, format).convertToFormat(QImage::Format_ARGB32);
+}
+
+QByteArray FrameHolding(const QByteArray &stream, bmptest::Compression compression)
+{
+    bmptest::BmpFile file;
+    file.info.bitCount = 0;
+    file.info.compression = compression;
+    file.info.imageSize = static_cast<std::uint32_t>(stream.size());
+    file.pixels.assign(stream.begin(), stream.end());
+    return ToByteArray(file.write());
+}
+
+} // namespace
+
+TEST(EmbeddedStream, DecodesEveryKindToThePixelsOfQtsReaders)
+{
+    ScratchDirectory dir;
+    const struct
+    {
+        const char *name;
+        QImage picture;
+        const char *format;
+    } cases[] = {
+        {"rgb", Pattern(QImage::Format_RGB32), "PNG"},
+        {"rgba", Pattern(QImage::Format_ARGB32), "PNG"},
+        {"grey", Pattern(QImage::Format_Grayscale8), "PNG"},
+        {"grey16", Pattern(QImage::Format_Grayscale16), "PNG"},
+        {"rgba16", Pattern(QImage::Format_RGBA64), "PNG"},
+        {"palette", TranslucentPalette(), "PNG"},
+        {"mono", Pattern(QImage::Format_Mono), "PNG"},
+        {"jpeg", Pattern(QImage::Format_RGB32), "JPEG"},
+        {"jpeg-grey", Pattern(QImage::Format_Grayscale8), "JPEG"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray stream = Encoded(c.picture, c.format);
+        const bool png = QByteArray(c.format) == "PNG";
+        const QString name = QString::fromUtf8(c.name) + QStringLiteral(".bmp");
+        WriteFile(name, FrameHolding(stream, png ? bmptest::kPng : bmptest::kJpeg));
+        TBitmap bitmap;
+        bitmap.LoadFromFile(name);
+        const QImage expected = ReadByQt(stream, c.format);
+        ASSERT_EQ(bitmap.Image().size(), expected.size()) << c.name;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                ASSERT_EQ(bitmap.Image().pixel(x, y), expected.pixel(x, y))
+                    << c.name << " at " << x << ", " << y;
+    }
+}

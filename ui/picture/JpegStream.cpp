@@ -1,0 +1,138 @@
+#include "ui/picture/JpegStream.h"
+
+#include "ui/picture/PictureBudget.h"
+
+#include <QStringList>
+#include <bit>
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace {
+
+constexpr qint64 kBytesPerPixel = 4; // ARGB32
+// Four bytes a pixel out of libjpeg: BGRA (or ARGB), or CMYK.
+constexpr int kCmykComponents = 4;
+constexpr unsigned kFull = 255;
+
+// libjpeg's error manager, with what the decoding keeps outside the frame
+// that its errors jump back to.
+struct JpegRead
+{
+    jpeg_error_mgr manager; // first: libjpeg hands back a pointer to it
+    std::jmp_buf jump;
+    QString error;
+    QStringList warnings;
+    bool overBudget = false;
+    bool decoded = false;
+    QImage image;
+};
+
+JpegRead &ReadOf(j_common_ptr info)
+{
+    return *reinterpret_cast<JpegRead *>(info->err);
+}
+
+QString MessageOf(j_common_ptr info)
+{
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    return QString::fromLocal8Bit(text);
+}
+
+[[noreturn]] void OnError(j_common_ptr info)
+{
+    ReadOf(info).error = MessageOf(info);
+    std::longjmp(ReadOf(info).jump, 1);
+}
+
+// libjpeg's warnings (such as corrupt data it decodes past), in place of
+// its printing them.
+void OnMessage(j_common_ptr info)
+{
+    ReadOf(info).warnings.append(MessageOf(info));
+}
+
+// CMYK, stored inverted as Adobe's applications write it or as it is, to the
+// RGB that it gives on screen without a profile: each ink's share of the
+// light that passes, times black's.
+void CmykToArgb32(QImage &image, bool inverted)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *cmyk = image.scanLine(y);
+        auto *argb = reinterpret_cast<QRgb *>(cmyk);
+        for (int x = 0; x < image.width(); ++x, cmyk += kCmykComponents) {
+            unsigned passes[kCmykComponents];
+            for (int i = 0; i < kCmykComponents; ++i)
+                passes[i] = inverted ? cmyk[i] : kFull - cmyk[i];
+            argb[x] = qRgb(static_cast<int>(passes[0] * passes[3] / kFull),
+                           static_cast<int>(passes[1] * passes[3] / kFull),
+                           static_cast<int>(passes[2] * passes[3] / kFull));
+        }
+    }
+}
+
+// Returns normally unless libjpeg reports an error, which jumps past it.
+void Decode(jpeg_decompress_struct &info, std::span<const std::uint8_t> stream, JpegRead &read,
+            qint64 budgetBytes)
+{
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, stream.data(), static_cast<unsigned long>(stream.size()));
+    jpeg_read_header(&info, TRUE);
+    if (qint64{info.image_width} * info.image_height * kBytesPerPixel > budgetBytes) {
+        read.overBudget = true;
+        return;
+    }
+    info.mem->max_memory_to_use = static_cast<long>(budgetBytes);
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    if (cmyk)
+        info.out_color_space = JCS_CMYK;
+    else
+        info.out_color_space =
+            std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    jpeg_start_decompress(&info);
+    if (info.output_components != kCmykComponents) {
+        read.error = QStringLiteral("unexpected number of components");
+        return;
+    }
+    read.image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                        QImage::Format_ARGB32);
+    if (read.image.isNull()) {
+        read.overBudget = true;
+        return;
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = read.image.scanLine(static_cast<int>(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    if (cmyk)
+        CmykToArgb32(read.image, info.saw_Adobe_marker != 0);
+    read.decoded = true;
+}
+
+} // namespace
+
+QImage DecodeJpegStream(std::span<const std::uint8_t> stream, qint64 budgetBytes, QString *reason)
+{
+    JpegRead read;
+    jpeg_decompress_struct info;
+    info.err = jpeg_std_error(&read.manager);
+    read.manager.error_exit = OnError;
+    read.manager.output_message = OnMessage;
+    if (setjmp(read.jump) == 0)
+        Decode(info, stream, read, budgetBytes);
+    jpeg_destroy_decompress(&info);
+
+    if (read.overBudget) {
+        *reason = PictureBudget::ExceededReason();
+        return {};
+    }
+    if (!read.decoded) {
+        *reason = QStringLiteral("JPEG stream: ") + read.error;
+        if (!read.warnings.isEmpty())
+            *reason += QStringLiteral(" (%1)").arg(read.warnings.join(QStringLiteral("; ")));
+        return {};
+    }
+    return std::move(read.image);
+}
