@@ -1,3 +1,4 @@
+#include "app/FrameWatcher.h"
 #include "app/Unit1.h"
 #include "ui/TApplication.h"
 #include "ui/platform/StandardStreams.h"
@@ -7,5 +8,7 @@ int main()
     KeepStandardStreamsOpen();
     Application->Initialize();
     Application->CreateForm(Form1);
+    if (Application->WatchFiles())
+        WatchFrames(Form1);
     return Application->Run();
 }

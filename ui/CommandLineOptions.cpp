@@ -76,11 +76,12 @@ enum class Request
 {
     Help,
     Version,
+    Watch,
 };
 
 struct OwnOption
 {
-    const char *shortName;
+    const char *shortName; // null: the long form only
     const char *longName;
     Request request;
 };
@@ -88,12 +89,14 @@ struct OwnOption
 constexpr OwnOption kOwnOptions[] = {
     {"h", "help", Request::Help},
     {"v", "version", Request::Version},
+    {nullptr, "watch", Request::Watch},
 };
 
 struct Parsed
 {
     bool help = false;
     bool version = false;
+    bool watch = false;
     std::optional<QByteArray> place;
     QString problem; // why the command line is not understood
 };
@@ -105,9 +108,11 @@ QString Quoted(const QByteArray &argument)
 
 const OwnOption *OwnOptionNamed(const QByteArray &name, bool longForm)
 {
-    for (const OwnOption &option : kOwnOptions)
-        if (name == (longForm ? option.longName : option.shortName))
+    for (const OwnOption &option : kOwnOptions) {
+        const char *wanted = longForm ? option.longName : option.shortName;
+        if (wanted != nullptr && name == wanted)
             return &option;
+    }
     return nullptr;
 }
 
@@ -150,8 +155,10 @@ Parsed Parse(const QList<QByteArray> &arguments)
                 parsed.problem = QStringLiteral("option %1 takes no value").arg(Quoted(typedName));
             else if (own->request == Request::Help)
                 parsed.help = true;
-            else
+            else if (own->request == Request::Version)
                 parsed.version = true;
+            else
+                parsed.watch = true;
             continue;
         }
         const QtOption *qt = QtOptionNamed(name);
@@ -204,6 +211,8 @@ QString HelpText(const QString &program, const QByteArray &examples)
             "                 as giving the folder that holds it\n"
             "  -h, --help     print this help and exit\n"
             "  -v, --version  print the version and exit\n"
+            "      --watch    read a frame file again whenever it is written, replaced or\n"
+            "                 created, while the animation plays\n"
             "\n"
             "The standard options of Qt programs (-platform, -display, -style, ...) work\n"
             "as well.\n"
@@ -232,7 +241,7 @@ CommandLineRequest ReadCommandLine(const QList<QByteArray> &arguments, const QSt
     if (parsed.version)
         return {.exitStatus = kExitSuccess,
                 .output = QStringLiteral("%1 %2\n").arg(program, version).toUtf8()};
-    return {.place = parsed.place};
+    return {.place = parsed.place, .watch = parsed.watch};
 }
 
 QByteArray FolderOf(const QByteArray &place)
@@ -254,7 +263,7 @@ bool WriteAndFlush(std::FILE *stream, const QByteArray &bytes)
     return std::fflush(stream) == 0 && written && !std::ferror(stream);
 }
 
-void FollowCommandLine(const QList<QByteArray> &arguments, const QString &version)
+CommandLineRequest FollowCommandLine(const QList<QByteArray> &arguments, const QString &version)
 {
     const QString program = ProgramName(arguments);
     CommandLineRequest request = ReadCommandLine(arguments, version, InstalledExamplesFolder());
@@ -275,4 +284,5 @@ void FollowCommandLine(const QList<QByteArray> &arguments, const QString &versio
         WriteAndFlush(stderr, (request.error + QLatin1Char('\n')).toUtf8());
     if (request.exitStatus)
         std::exit(*request.exitStatus);
+    return request;
 }

@@ -20,6 +20,7 @@ struct CommandLineRequest
     QString error{};     // one line for standard error, without its line break
     // The FOLDER or FILE argument as given; none: the current directory.
     std::optional<QByteArray> place{};
+    bool watch = false; // --watch: frame files are read again when they change
 };
 
 // `arguments` as the process got them, the program's path first, byte for
@@ -40,6 +41,6 @@ bool WriteAndFlush(std::FILE *stream, const QByteArray &bytes);
 // Reads the command line and does what it asks before Qt starts: prints the
 // help or the version, or the error, and ends the process with the request's
 // status; or enters the folder (one that cannot be entered is an error of
-// the command line). Output that cannot be written ends the process with
-// status 1.
-void FollowCommandLine(const QList<QByteArray> &arguments, const QString &version);
+// the command line) and returns the request. Output that cannot be written
+// ends the process with status 1.
+CommandLineRequest FollowCommandLine(const QList<QByteArray> &arguments, const QString &version);

@@ -64,7 +64,7 @@ void TApplication::Initialize()
     if (!qApp) {
         // Qt holds on to the arguments as long as its application lives.
         commandLine_ = std::make_unique<CommandLine>();
-        FollowCommandLine(commandLine_->storage, QStringLiteral(ANIM_VERSION));
+        watchFiles_ = FollowCommandLine(commandLine_->storage, QStringLiteral(ANIM_VERSION)).watch;
         // The form scales itself to the screen's logical pixel density
         // (Xft.dpi); Qt must not derive a second factor from it. The user's
         // own factors (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS) still scale

@@ -43,6 +43,9 @@ public:
     // its first ".", every letter after the first in lower case.
     QString Title() const { return title_; }
     TForm *MainForm() const { return mainForm_; }
+    // Whether the command line asked for the frame files to be read again
+    // when they change (--watch).
+    bool WatchFiles() const { return watchFiles_; }
 
     // Reports an error; the application installs this as the reporter of the
     // errors that handlers raise.
@@ -65,6 +68,7 @@ private:
     std::thread fontWarmup_;
     QString title_;
     QPointer<TForm> mainForm_;
+    bool watchFiles_ = false;
     bool terminated_ = false;
     int exitCode_ = 0;
     bool creatingMainForm_ = false;

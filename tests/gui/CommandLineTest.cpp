@@ -113,6 +113,35 @@ TEST(CommandLine, TakesOneFolderOrFileAsGiven)
     }
 }
 
+struct WatchCase
+{
+    QStringList arguments;
+    bool watch;
+    QString directory;
+};
+
+TEST(CommandLine, WatchIsAskedForByItsOwnOptionOnly)
+{
+    const WatchCase cases[] = {
+        {{"anim"}, false, ""},
+        {{"anim", "frames"}, false, "frames"},
+        {{"anim", "--watch"}, true, ""},
+        {{"anim", "--watch", "frames"}, true, "frames"},
+        {{"anim", "frames", "-watch"}, true, "frames"},
+        {{"anim", "-platform", "xcb", "frames", "--watch"}, true, "frames"},
+        {{"anim", "--", "--watch"}, false, "--watch"},
+    };
+    for (const auto &c : cases) {
+        const CommandLineRequest request = ReadCommandLine(c.arguments, kVersion);
+        const std::string shown = c.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(request.exitStatus) << shown << ": " << request.error.toStdString();
+        EXPECT_EQ(request.watch, c.watch) << shown;
+        EXPECT_EQ(request.directory, c.directory) << shown;
+    }
+    const CommandLineRequest valued = ReadCommandLine({"anim", "--watch=yes"}, kVersion);
+    EXPECT_EQ(valued.exitStatus, 2) << "--watch takes no value";
+}
+
 struct InfoCase
 {
     QByteArrayList arguments;
