@@ -132,7 +132,9 @@ TEST_F(WindowTest, TheWatcherReadsAFrameAgainHoweverItsFileIsWritten)
          }},
     };
     for (const WriteCase &c : cases) {
+        QFile::remove(kThirdFile); // written again by Build, as frame 3
         Build();
+        ASSERT_EQ(ThirdFrameColour(), FrameColor(kThirdFrame)) << c.name;
         FrameWatcher watcher(nullptr);
         c.write(FreshFrame());
         EXPECT_TRUE(WaitFor([] { return ThirdFrameColour() == kFresh; })) << c.name;
