@@ -54,7 +54,7 @@ bool IsComplete(const QString &name)
         declared = declared << 8 | static_cast<std::uint8_t>(head[kSizeFieldOffset + i]);
     if (declared <= file.Size())
         return true;
-    PrintFileError(file.Path(),
+    PrintFileError(file.SystemPath(),
                    QStringLiteral("file header: the file ends after %1 bytes, short of the %2 "
                                   "it gives as its size")
                        .arg(file.Size())

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -115,17 +116,17 @@ TEST(CommandLine, TakesOneFolderOrFileAsGiven)
 
 struct WatchCase
 {
-    QStringList arguments;
+    QByteArrayList arguments;
     bool watch;
-    QString directory;
+    std::optional<QByteArray> place;
 };
 
 TEST(CommandLine, WatchIsAskedForByItsOwnOptionOnly)
 {
     const WatchCase cases[] = {
-        {{"anim"}, false, ""},
+        {{"anim"}, false, std::nullopt},
         {{"anim", "frames"}, false, "frames"},
-        {{"anim", "--watch"}, true, ""},
+        {{"anim", "--watch"}, true, std::nullopt},
         {{"anim", "--watch", "frames"}, true, "frames"},
         {{"anim", "frames", "-watch"}, true, "frames"},
         {{"anim", "-platform", "xcb", "frames", "--watch"}, true, "frames"},
@@ -133,13 +134,17 @@ TEST(CommandLine, WatchIsAskedForByItsOwnOptionOnly)
     };
     for (const auto &c : cases) {
         const CommandLineRequest request = ReadCommandLine(c.arguments, kVersion);
-        const std::string shown = c.arguments.join(QLatin1Char(' ')).toStdString();
-        EXPECT_FALSE(request.exitStatus) << shown << ": " << request.error.toStdString();
-        EXPECT_EQ(request.watch, c.watch) << shown;
-        EXPECT_EQ(request.directory, c.directory) << shown;
+        EXPECT_FALSE(request.exitStatus)
+            << Shown(c.arguments) << ": " << request.error.toStdString();
+        EXPECT_EQ(request.watch, c.watch) << Shown(c.arguments);
+        EXPECT_EQ(request.place, c.place) << Shown(c.arguments);
     }
-    const CommandLineRequest valued = ReadCommandLine({"anim", "--watch=yes"}, kVersion);
-    EXPECT_EQ(valued.exitStatus, 2) << "--watch takes no value";
+    for (const QByteArrayList &arguments :
+         {QByteArrayList{"anim", "--watch=yes"}, QByteArrayList{"anim", "-w"}}) {
+        const CommandLineRequest request = ReadCommandLine(arguments, kVersion);
+        EXPECT_EQ(request.exitStatus, 2) << Shown(arguments);
+        EXPECT_FALSE(request.watch) << Shown(arguments);
+    }
 }
 
 struct InfoCase
