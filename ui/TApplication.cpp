@@ -11,6 +11,7 @@
 #include "ui/platform/EmptyCaption.h"
 #include "ui/platform/Installation.h"
 #include "ui/platform/NativeBackground.h"
+#include "ui/platform/WindowIcon.h"
 
 #include <QApplication>
 #include <QFile>
@@ -80,6 +81,8 @@ void TApplication::Initialize()
     }
     // Names the menu entry and icon to the desktop (on Wayland, the app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(ANIM_APP_ID));
+    QApplication::setWindowIcon(
+        WindowIconFor(QStringLiteral(ANIM_APP_ID), QStringLiteral(":/icons/application.png")));
     // Closing the main form ends the program, not closing the last window:
     // an error box closed before the main form is shown must not end it.
     QApplication::setQuitOnLastWindowClosed(false);

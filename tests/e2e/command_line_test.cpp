@@ -10,6 +10,7 @@
 #include "test_frames.h"
 #include "window_layout.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -397,6 +398,43 @@ TEST_F(Installed, TakesEachOfQtsOptionsWithItsValue)
         EXPECT_TRUE(waitForChanges(2)) << describe(arguments) << ": the frames do not play";
         program().stop();
     }
+}
+
+// The sides of the icons in a window's _NET_WM_ICON: width, height and
+// pixels of each in turn.
+std::vector<std::string> iconSizes(const std::vector<unsigned long> &icons)
+{
+    std::vector<std::string> sizes;
+    for (std::size_t at = 0; at + 2 <= icons.size();) {
+        const unsigned long width = icons[at], height = icons[at + 1];
+        sizes.push_back(std::to_string(width) + "x" + std::to_string(height));
+        at += 2 + width * height;
+    }
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+TEST_F(Installed, WindowBelongsToItsMenuEntryWithTheThemesIcon)
+{
+    auto entry = readDesktopEntry(installedDesktopEntry());
+    ASSERT_FALSE(entry["StartupWMClass"].empty()) << "the entry names no window class";
+    startInstalled(framesIn("frames"), {});
+    main = waitForSoleWindow();
+    const std::string wmClass = display().wmClass(main); // "instance/class"
+    EXPECT_EQ(wmClass.substr(wmClass.find('/') + 1), entry["StartupWMClass"]);
+    // The installed theme's icon, in each of its sizes.
+    const auto icons = display().netWmIcon(main);
+    ASSERT_TRUE(icons) << "the window has no _NET_WM_ICON";
+    EXPECT_EQ(iconSizes(*icons), (std::vector<std::string>{"128x128", "48x48", "64x64"}));
+}
+
+TEST_F(Installed, WindowOfAProgramNotInstalledHasTheBuiltInIcon)
+{
+    start({.workingDirectory = framesIn("frames")});
+    main = waitForSoleWindow();
+    const auto icons = display().netWmIcon(main);
+    ASSERT_TRUE(icons) << "the window has no _NET_WM_ICON";
+    EXPECT_EQ(iconSizes(*icons), std::vector<std::string>{"64x64"});
 }
 
 TEST_F(Installed, MenuEntryPlaysTheInstalledExamples)

@@ -9,6 +9,10 @@
 namespace e2e {
 namespace {
 
+// In 32-bit units, as XGetWindowProperty counts: room for a window's icons
+// in several sizes (_NET_WM_ICON), read whole.
+constexpr long kLongestProperty = 1L << 20;
+
 // Windows of the program come and go while they are inspected; a request
 // about a vanished window is an answer ("not there"), not a reason to exit.
 int ignoreErrors(Display *, XErrorEvent *)
@@ -65,8 +69,8 @@ std::optional<XDisplay::Property> XDisplay::property(WindowId window, const char
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
     const Atom atom = XInternAtom(display_, name, False);
-    if (XGetWindowProperty(display_, window, atom, 0, 4096, False, AnyPropertyType, &type, &format,
-                           &count, &after, &data) != Success ||
+    if (XGetWindowProperty(display_, window, atom, 0, kLongestProperty, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) != Success ||
         !data)
         return std::nullopt;
     Property value{.format = format};
@@ -145,6 +149,11 @@ std::string XDisplay::wmClass(WindowId window)
     if (split == std::string::npos)
         return raw;
     return raw.substr(0, split) + "/" + std::string(raw.c_str() + split + 1);
+}
+
+std::optional<std::vector<unsigned long>> XDisplay::netWmIcon(WindowId window)
+{
+    return cardinals(window, "_NET_WM_ICON");
 }
 
 std::vector<Rect> XDisplay::descendantRects(WindowId window)

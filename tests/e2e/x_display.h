@@ -39,6 +39,8 @@ public:
     std::string netWmName(WindowId window); // _NET_WM_NAME, UTF-8
     std::string wmName(WindowId window);    // WM_NAME
     std::string wmClass(WindowId window);   // "instance/class"
+    // _NET_WM_ICON: width, height and the ARGB pixels of each icon in turn.
+    std::optional<std::vector<unsigned long>> netWmIcon(WindowId window);
     // The mapped windows inside `window`, at any depth, in its coordinates.
     std::vector<Rect> descendantRects(WindowId window);
     // The client area in root coordinates.

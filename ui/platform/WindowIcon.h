@@ -1,0 +1,10 @@
+// The icon the windows show to the desktop (on X11, _NET_WM_ICON): the
+// icon theme's icon of the application, found also in the program's own
+// installation, or the copy built into the program when it is not installed.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+// `builtIn` names the built-in copy, a Qt resource.
+QIcon WindowIconFor(const QString &appId, const QString &builtIn);
