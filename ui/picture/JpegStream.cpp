@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <bit>
 #include <csetjmp>
-#include <cstdio>
+#include <cstdio> // jpeglib.h needs FILE and size_t declared first
 #include <jpeglib.h>
 
 namespace {
@@ -116,7 +116,7 @@ void Decode(jpeg_decompress_struct &info, std::span<const std::uint8_t> stream, 
 QImage DecodeJpegStream(std::span<const std::uint8_t> stream, qint64 budgetBytes, QString *reason)
 {
     JpegRead read;
-    jpeg_decompress_struct info;
+    jpeg_decompress_struct info{}; // zeroed: destroying it is safe at any point
     info.err = jpeg_std_error(&read.manager);
     read.manager.error_exit = OnError;
     read.manager.output_message = OnMessage;

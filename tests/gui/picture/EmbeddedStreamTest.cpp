@@ -6,7 +6,10 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <cstdio> // jpeglib.h needs FILE and size_t declared first
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 namespace {
 
@@ -45,6 +48,40 @@ QByteArray Encoded(const QImage &image, const char *format)
     return bytes;
 }
 
+// A CMYK JPEG, which Qt cannot write: libjpeg marks it as Adobe's
+// applications do, with the inks stored inverted.
+QByteArray CmykJpeg()
+{
+    constexpr int kComponents = 4;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *memory = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &memory, &size);
+    info.image_width = kWidth;
+    info.image_height = kHeight;
+    info.input_components = kComponents;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(std::size_t{kWidth} * kComponents);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < kComponents; ++c)
+                row[std::size_t(x * kComponents + c)] =
+                    static_cast<JSAMPLE>((x * 20 + c * 60 + int(info.next_scanline) * 30) & 0xFF);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char *>(memory), static_cast<qsizetype>(size));
+    std::free(memory);
+    return bytes;
+}
+
 QImage ReadByQt(const QByteArray &stream, const char *format)
 {
     return QImage::fromData(stream, format).convertToFormat(QImage::Format_ARGB32);
@@ -68,21 +105,22 @@ TEST(EmbeddedStream, DecodesEveryKindToThePixelsOfQtsReaders)
     const struct
     {
         const char *name;
-        QImage picture;
+        QByteArray stream;
         const char *format;
     } cases[] = {
-        {"rgb", Pattern(QImage::Format_RGB32), "PNG"},
-        {"rgba", Pattern(QImage::Format_ARGB32), "PNG"},
-        {"grey", Pattern(QImage::Format_Grayscale8), "PNG"},
-        {"grey16", Pattern(QImage::Format_Grayscale16), "PNG"},
-        {"rgba16", Pattern(QImage::Format_RGBA64), "PNG"},
-        {"palette", TranslucentPalette(), "PNG"},
-        {"mono", Pattern(QImage::Format_Mono), "PNG"},
-        {"jpeg", Pattern(QImage::Format_RGB32), "JPEG"},
-        {"jpeg-grey", Pattern(QImage::Format_Grayscale8), "JPEG"},
+        {"rgb", Encoded(Pattern(QImage::Format_RGB32), "PNG"), "PNG"},
+        {"rgba", Encoded(Pattern(QImage::Format_ARGB32), "PNG"), "PNG"},
+        {"grey", Encoded(Pattern(QImage::Format_Grayscale8), "PNG"), "PNG"},
+        {"grey16", Encoded(Pattern(QImage::Format_Grayscale16), "PNG"), "PNG"},
+        {"rgba16", Encoded(Pattern(QImage::Format_RGBA64), "PNG"), "PNG"},
+        {"palette", Encoded(TranslucentPalette(), "PNG"), "PNG"},
+        {"mono", Encoded(Pattern(QImage::Format_Mono), "PNG"), "PNG"},
+        {"jpeg", Encoded(Pattern(QImage::Format_RGB32), "JPEG"), "JPEG"},
+        {"jpeg-grey", Encoded(Pattern(QImage::Format_Grayscale8), "JPEG"), "JPEG"},
+        {"jpeg-cmyk", CmykJpeg(), "JPEG"},
     };
     for (const auto &c : cases) {
-        const QByteArray stream = Encoded(c.picture, c.format);
+        const QByteArray &stream = c.stream;
         const bool png = QByteArray(c.format) == "PNG";
         const QString name = QString::fromUtf8(c.name) + QStringLiteral(".bmp");
         WriteFile(name, FrameHolding(stream, png ? bmptest::kPng : bmptest::kJpeg));
