@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace e2e {
 namespace {
@@ -21,6 +22,11 @@ struct ClosedStreams
     std::vector<int> descriptors;
 };
 
+void PrintTo(const ClosedStreams &closed, std::ostream *out)
+{
+    *out << closed.name;
+}
+
 const ClosedStreams kClosed[] = {
     {"StandardError", {2}},
     {"AllThree", {0, 1, 2}},
@@ -31,6 +37,11 @@ struct Frames
     const char *name;
     std::set<int> missing;
 };
+
+void PrintTo(const Frames &frames, std::ostream *out)
+{
+    *out << frames.name;
+}
 
 const Frames kFrames[] = {
     {"AllFrames", {}},
