@@ -1,9 +1,10 @@
-// What only the tests reach of the components: state the program never reads
-// and a way to make the system refuse a timer.
+// What only the tests reach of the components: state the program never reads,
+// a way to make the system refuse a timer and the scheduler calls replaced.
 #pragma once
 
 #include "ui/components/TTimer.h"
 #include "ui/picture/TBitmap.h"
+#include "ui/platform/RealtimeScheduling.h"
 
 #include <utility>
 
@@ -13,6 +14,33 @@ struct TTimerTesting
     static bool Armed(const TTimer &timer) { return timer.armed_; }
     // While set, arming fails as when the system has no timer left.
     static void SetArmingFails(bool fails) { TTimer::armingFails_ = fails; }
+    static std::uint64_t GridPointsBetween(std::int64_t after, std::int64_t upTo,
+                                           std::int64_t firstDue, std::int64_t period)
+    {
+        return TTimer::GridPointsBetween(after, upTo, firstDue, period);
+    }
+    static std::uint64_t TicksDue(std::uint64_t expirations, std::uint64_t sinceHandler)
+    {
+        return TTimer::TicksDue(expirations, sinceHandler);
+    }
+};
+
+struct RealtimeSchedulingTesting
+{
+    // Replaces the request to the system and the one to RealtimeKit, and lets
+    // the next RequestForThisThread ask again.
+    static void Replace(bool (*setDirectly)(int), void (*askRealtimeKit)(int))
+    {
+        RealtimeScheduling::setDirectly_ = setDirectly;
+        RealtimeScheduling::askRealtimeKit_ = askRealtimeKit;
+        RealtimeScheduling::requested_ = false;
+    }
+    static std::vector<int> PrioritiesToTry(rlim_t softLimit)
+    {
+        return RealtimeScheduling::PrioritiesToTry(softLimit);
+    }
+    // The system's own answer.
+    static bool SetDirectly(int priority) { return RealtimeScheduling::SetDirectly(priority); }
 };
 
 struct TBitmapTesting

@@ -1,5 +1,6 @@
 // In-process tests of the component layer and the animation window, on Qt's
 // offscreen platform.
+#include "ComponentTesting.h"
 #include "ui/TApplication.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ int main(int argc, char **argv)
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication qt(argc, argv);
     Application->Initialize();
+    // The tests' own thread stays under normal scheduling, whatever it may ask.
+    RealtimeSchedulingTesting::Replace([](int) { return false; }, [](int) {});
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,10 @@
 #include "ui/components/TTimer.h"
 
 #include "ui/core/Exceptions.h"
+#include "ui/platform/RealtimeScheduling.h"
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <ctime>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -10,6 +12,10 @@
 namespace {
 
 constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+
+// However late a wake-up, it runs no more ticks than this: beyond a short
+// stall, catching up would only flash frames nobody sees.
+constexpr std::uint64_t kMostTicksPerWakeUp = 3;
 
 std::int64_t Now()
 {
@@ -77,6 +83,7 @@ void TTimer::Disarm()
     ::timerfd_settime(fd_, 0, &stop, nullptr);
     notifier_->setEnabled(false);
     armed_ = false;
+    ++armings_;
 }
 
 void TTimer::Arm()
@@ -96,6 +103,7 @@ void TTimer::Arm()
         RaiseNoTimers();
     notifier_->setEnabled(true);
     armed_ = true;
+    ++armings_;
 }
 
 bool TTimer::Schedule(std::int64_t due)
@@ -105,23 +113,47 @@ bool TTimer::Schedule(std::int64_t due)
     return ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &schedule, nullptr) == 0;
 }
 
+std::uint64_t TTimer::GridPointsBetween(std::int64_t after, std::int64_t upTo,
+                                        std::int64_t firstDue, std::int64_t period)
+{
+    const auto pointsUpTo = [&](std::int64_t time) -> std::uint64_t {
+        return time < firstDue ? 0 : static_cast<std::uint64_t>((time - firstDue) / period) + 1;
+    };
+    return upTo <= after ? 0 : pointsUpTo(upTo) - pointsUpTo(after);
+}
+
+std::uint64_t TTimer::TicksDue(std::uint64_t expirations, std::uint64_t sinceHandler)
+{
+    const std::uint64_t behindHandler = expirations > sinceHandler ? 1 : 0;
+    return std::clamp<std::uint64_t>(std::min(expirations, sinceHandler + behindHandler), 1,
+                                     kMostTicksPerWakeUp);
+}
+
 void TTimer::Expired()
 {
     std::uint64_t expirations = 0;
     if (::read(fd_, &expirations, sizeof expirations) != sizeof expirations)
         return;
-    // However many periods have passed, one tick; and none while the handler
-    // runs, or an error box it led to is open.
+    // None while the handler runs, or an error box it led to is open.
     if (inHandler_)
         return;
-    // A tick so late that the next is due within a quarter period lets that
-    // one pass, so that no tick comes hard on the heels of another. Either way
-    // the ticks stay on the grid of periods counted from the first one.
+    RealtimeScheduling::RequestForThisThread();
     const std::int64_t now = Now();
-    const std::int64_t late = (now - firstDue_) % period_;
-    if (late > period_ - period_ / 4)
-        Schedule(now - late + 2 * period_);
+    const std::uint64_t sinceHandler = GridPointsBetween(handlerEnd_, now, firstDue_, period_);
+    if (sinceHandler == 0) {
+        // Every period that passed did so behind the handler: one tick for
+        // them, so late that if the next is due within a quarter period that
+        // one passes, and no tick comes hard on the heels of another. Either
+        // way the ticks stay on the grid of periods counted from the first.
+        const std::int64_t late = (now - firstDue_) % period_;
+        if (late > period_ - period_ / 4)
+            Schedule(now - late + 2 * period_);
+    }
+    const std::uint64_t ticks = TicksDue(expirations, sinceHandler);
+    const std::uint64_t armings = armings_;
     inHandler_ = true;
-    CallHandler(onTimer_, this);
+    for (std::uint64_t tick = 0; tick < ticks && armings_ == armings; ++tick)
+        CallHandler(onTimer_, this);
     inHandler_ = false;
+    handlerEnd_ = Now();
 }

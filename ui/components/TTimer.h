@@ -3,9 +3,12 @@
 //
 // It runs on a periodic CLOCK_MONOTONIC timerfd watched by the event loop:
 // the kernel keeps the period's phase, so ticks do not drift and are exact to
-// the microsecond; expirations missed behind a slow handler or an open modal
-// box come as a single tick; a disabled or zero-interval timer is disarmed
-// and costs no wake-ups.
+// the microsecond. A wake-up that comes late, as on a busy machine, runs one
+// tick for each period that passed since the last handler ended, so the
+// animation keeps its place; expirations missed behind a slow handler or an
+// open modal box come as a single tick. A disabled or zero-interval timer is
+// disarmed and costs no wake-ups. The thread that runs the first tick asks
+// for real-time scheduling where the system grants it.
 // Every write of a new Interval or Enabled re-arms it, so the next tick comes
 // one full interval after the write. EnabledChanged tells of every switch of
 // Enabled, never of a tick.
@@ -49,13 +52,24 @@ private:
     void Arm();
     void Expired();
     bool Schedule(std::int64_t due);
+    // Points of the grid firstDue + k * period in (after, upTo].
+    static std::uint64_t GridPointsBetween(std::int64_t after, std::int64_t upTo,
+                                           std::int64_t firstDue, std::int64_t period);
+    // How many ticks a wake-up runs after reading `expirations`, of which
+    // `sinceHandler` came due after the last handler ended: one for each of
+    // those, one for all that came due while it ran, and never more than a few.
+    static std::uint64_t TicksDue(std::uint64_t expirations, std::uint64_t sinceHandler);
 
     quint32 interval_ = 1000;
     bool enabled_ = true;
     bool armed_ = false;
     bool inHandler_ = false;
-    std::int64_t period_ = 0;   // nanoseconds
-    std::int64_t firstDue_ = 0; // CLOCK_MONOTONIC nanoseconds
+    std::int64_t period_ = 0;     // nanoseconds
+    std::int64_t firstDue_ = 0;   // CLOCK_MONOTONIC nanoseconds
+    std::int64_t handlerEnd_ = 0; // CLOCK_MONOTONIC nanoseconds
+    // Counts every arming and disarming, so that a run of ticks stops when a
+    // handler writes Interval or Enabled.
+    std::uint64_t armings_ = 0;
     TNotifyEvent onTimer_;
     int fd_ = -1;
     QSocketNotifier *notifier_ = nullptr;

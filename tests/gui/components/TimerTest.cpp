@@ -18,6 +18,8 @@ class TickCounter : public QObject
 public:
     int ticks = 0;
     int blockFirstTickMs = 0;
+    int disableAtTick = 0;
+    TTimer *timer = nullptr;
     QElapsedTimer clock;
     QList<qint64> times; // milliseconds since the clock started
 
@@ -28,6 +30,8 @@ public slots:
         times.append(clock.elapsed());
         if (ticks == 1 && blockFirstTickMs > 0)
             QThread::msleep(blockFirstTickMs);
+        if (ticks == disableAtTick)
+            timer->SetEnabled(false);
     }
 };
 
@@ -39,6 +43,7 @@ struct TimerFixture : testing::Test
     void Connect(quint32 interval)
     {
         counter.clock.start();
+        counter.timer = &timer;
         timer.SetInterval(interval);
         timer.SetOnTimer(TNotifyEvent::Find(&counter, QStringLiteral("Tick")));
     }
@@ -127,6 +132,67 @@ TEST_F(TimerFixture, ALateTickIsNotFollowedByAnotherWithinAQuarterPeriod)
     Connect(50);
     ASSERT_TRUE(WaitFor([&] { return counter.ticks >= 3; }));
     EXPECT_GE(counter.times[2] - counter.times[1], 12) << "late tick at " << counter.times[1];
+}
+
+// The thread held up outside the handler, as a busy machine holds it up.
+TEST_F(TimerFixture, ALateWakeUpRunsATickForEveryPeriodThatPassed)
+{
+    Connect(50);
+    ASSERT_TRUE(WaitFor([&] { return counter.ticks >= 1; }));
+    const int before = counter.ticks;
+    // Any 130 ms hold at least two points of a 50 ms grid.
+    QThread::msleep(130);
+    QCoreApplication::processEvents();
+    EXPECT_GE(counter.ticks - before, 2);
+}
+
+TEST_F(TimerFixture, ARunOfLateTicksStopsWhenAHandlerDisablesTheTimer)
+{
+    Connect(50);
+    ASSERT_TRUE(WaitFor([&] { return counter.ticks >= 1; }));
+    counter.disableAtTick = counter.ticks + 1;
+    QThread::msleep(130);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.ticks, counter.disableAtTick);
+    EXPECT_FALSE(TTimerTesting::Armed(timer));
+}
+
+TEST(TimerGrid, CountsThePointsInAHalfOpenSpan)
+{
+    const struct
+    {
+        std::int64_t after, upTo;
+        std::uint64_t points;
+    } cases[] = {
+        {0, 99, 0},    // before the first point
+        {0, 100, 1},   // the first point itself
+        {100, 100, 0}, // an empty span
+        {100, 150, 0}, // after a point, short of the next
+        {100, 160, 1}, {99, 160, 2}, {149, 361, 4}, {-500, 100, 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TTimerTesting::GridPointsBetween(c.after, c.upTo, 100, 60), c.points)
+            << "(" << c.after << ", " << c.upTo << "]";
+}
+
+TEST(TimerGrid, RunsATickPerLatePeriodAndOneForThoseBehindTheHandler)
+{
+    const struct
+    {
+        std::uint64_t expirations, sinceHandler, ticks;
+        const char *what;
+    } cases[] = {
+        {1, 1, 1, "on time"},
+        {2, 2, 2, "woken a period and a half late"},
+        {3, 3, 3, "woken two and a half periods late"},
+        {1, 0, 1, "the one period passed while the handler ran"},
+        {4, 0, 1, "every period passed while the handler ran"},
+        {4, 1, 2, "a slow handler, then a late wake-up"},
+        {1, 2, 1, "a point passed between the read and the clock"},
+        {100000, 100000, 3, "a long stall"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TTimerTesting::TicksDue(c.expirations, c.sinceHandler), c.ticks) << c.what;
 }
 
 TEST_F(TimerFixture, ArmingFailureRaisesButKeepsTheNewValue)
