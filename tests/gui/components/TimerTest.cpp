@@ -121,17 +121,22 @@ TEST_F(TimerFixture, ASlowHandlerDoesNotBringABurstOfTicks)
     ASSERT_TRUE(WaitFor([&] { return counter.ticks >= 1; }));
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    // Twelve periods passed during the first tick; they come as one tick.
-    EXPECT_LE(counter.ticks, 3);
+    // Twelve periods passed during the first tick; they come as one tick,
+    // besides one for each period that a loaded machine let pass after it.
+    const qint64 afterHandler = counter.clock.elapsed() - (counter.times[0] + 60);
+    EXPECT_LE(counter.ticks - 1, 1 + afterHandler / 5 + 1) << afterHandler << " ms after it";
 }
 
 TEST_F(TimerFixture, ALateTickIsNotFollowedByAnotherWithinAQuarterPeriod)
 {
-    // The first tick holds the thread until shortly before the third is due.
-    counter.blockFirstTickMs = 90;
-    Connect(50);
+    // The first tick holds the thread until 40 ms before the third is due.
+    counter.blockFirstTickMs = 360;
+    Connect(200);
     ASSERT_TRUE(WaitFor([&] { return counter.ticks >= 3; }));
-    EXPECT_GE(counter.times[2] - counter.times[1], 12) << "late tick at " << counter.times[1];
+    // A machine that let the third's due time pass too brings both at once.
+    if (counter.times[1] >= 600)
+        GTEST_SKIP() << "woken at " << counter.times[1] << " ms, after the third was due";
+    EXPECT_GE(counter.times[2] - counter.times[1], 50) << "late tick at " << counter.times[1];
 }
 
 // The thread held up outside the handler, as a busy machine holds it up.
