@@ -57,7 +57,8 @@ bool isFirstFrame(const char *path)
 }
 
 std::atomic_flag mainMark, connectMark, connectedMark, qtAppMark, fontInitMark, fontInitDoneMark,
-    fontListMark, fontListDoneMark, frameMark, showMark, mapMark, execMark;
+    fontListMark, fontListDoneMark, frameMark, showMark, mapMark, execMark, bridgeMark,
+    bridgeDoneMark;
 
 using Main = int (*)(int, char **, char **);
 Main realMain = nullptr;
@@ -172,6 +173,11 @@ public:
     QApplication(int &argc, char **argv, int flags);
     static int exec();
 };
+class QSpiAccessibleBridge
+{
+public:
+    QSpiAccessibleBridge();
+};
 class QWidget
 {
 public:
@@ -195,4 +201,13 @@ void QWidget::show()
 {
     note(showMark, "show");
     next<void (*)(QWidget *)>("_ZN7QWidget4showEv")(this);
+}
+
+// Qt's AT-SPI bridge, made on the first accessibility event: it connects to
+// the session bus.
+QSpiAccessibleBridge::QSpiAccessibleBridge()
+{
+    note(bridgeMark, "accessibility_bridge");
+    next<void (*)(QSpiAccessibleBridge *)>("_ZN20QSpiAccessibleBridgeC1Ev")(this);
+    note(bridgeDoneMark, "accessibility_bridge_done");
 }
