@@ -9,10 +9,13 @@
 #include "wayland_fixture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <random>
+#include <set>
 #include <thread>
 
 namespace e2e {
@@ -26,6 +29,9 @@ constexpr int kSideBySide = 8;
 // compositor, the late ones into playback, even on a slow build.
 constexpr milliseconds kLatestKill{1500};
 constexpr int kDisplayLostStatus = 1;
+// Every other run lacks a frame: its error box, which nobody answers, opens
+// at the start, with the window waiting behind it.
+constexpr int kMissingFrame = 5;
 
 const std::string kLostLine = "anim: the connection to the display was lost\n";
 // A compositor killed before the program connected: it never had a display.
@@ -54,6 +60,9 @@ struct KilledRun
     std::unique_ptr<WestonSession> session = std::make_unique<WestonSession>(scratch);
     std::unique_ptr<ChildProcess> program;
     milliseconds killAt{0};
+    // The line of the missing frame, which comes before the box; empty when
+    // every frame is there.
+    std::string refusal;
 
     ~KilledRun()
     {
@@ -110,7 +119,16 @@ TEST(CompositorLossAtAnyMoment, EndsWithOneLineOfTheProgramsOwnEveryTime)
             run->killAt = milliseconds(moment(random));
             const auto directory = run->scratch / "run";
             std::filesystem::create_directories(directory);
-            writeFrames(directory);
+            if (i % 2 == 0) {
+                writeFrames(directory);
+            } else {
+                writeFrames(directory, {kMissingFrame});
+                run->refusal =
+                    "anim: " +
+                    (std::filesystem::canonical(directory) / frameFileName(kMissingFrame))
+                        .string() +
+                    ": " + std::strerror(ENOENT) + "\n";
+            }
             runs.push_back(std::move(run));
         }
         const auto started = Clock::now();
@@ -136,7 +154,10 @@ TEST(CompositorLossAtAnyMoment, EndsWithOneLineOfTheProgramsOwnEveryTime)
             const auto status = run->program->waitForExit(kPatience);
             ASSERT_TRUE(status.has_value()) << "the program goes on without its display";
             EXPECT_EQ(*status, kDisplayLostStatus) << "128 + n is the signal n";
-            const std::string errors = readText(run->scratch / "program-stderr");
+            std::string errors = readText(run->scratch / "program-stderr");
+            // Killed after the missing frame was looked for, before the box.
+            if (!run->refusal.empty() && errors.starts_with(run->refusal))
+                errors.erase(0, run->refusal.size());
             EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
             if (errors == kLostLine)
                 ++lost;
