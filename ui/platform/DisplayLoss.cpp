@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <qpa/qplatformnativeinterface.h>
 #include <unistd.h>
-#include <wayland-client-core.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -26,9 +26,13 @@ std::atomic<bool> watching{false};
 std::atomic<bool> armed{false};
 // Taken by the first thread that ends the process.
 std::atomic_flag ending = ATOMIC_FLAG_INIT;
+struct wl_display;
+using WaylandErrorOf = int (*)(wl_display *);
+
 // Set when armed; read from any thread, by the message filter installed before.
 std::atomic<xcb_connection_t *> x11Connection = nullptr;
 std::atomic<wl_display *> waylandDisplay = nullptr;
+std::atomic<WaylandErrorOf> waylandErrorOf = nullptr;
 QtMessageHandler passOn = nullptr;
 
 // A broken connection makes Qt fail on its way, with warnings of its own,
@@ -37,8 +41,19 @@ bool ConnectionBroken()
 {
     xcb_connection_t *const x11 = x11Connection.load();
     wl_display *const wayland = waylandDisplay.load();
+    const WaylandErrorOf errorOf = waylandErrorOf.load();
     return (x11 != nullptr && xcb_connection_has_error(x11) != 0) ||
-           (wayland != nullptr && wl_display_get_error(wayland) != 0);
+           (wayland != nullptr && errorOf != nullptr && errorOf(wayland) != 0);
+}
+
+// The Wayland client library's error query, from the copy that Qt's Wayland
+// platform has loaded. Not linked: on X11 the program never loads it.
+WaylandErrorOf WaylandErrorQuery()
+{
+    void *library = ::dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+    return library == nullptr
+               ? nullptr
+               : reinterpret_cast<WaylandErrorOf>(::dlsym(library, "wl_display_get_error"));
 }
 
 wl_display *WaylandDisplayOf(QGuiApplication *application)
@@ -117,6 +132,8 @@ void Arm()
         if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
             x11Connection = x11->connection();
         waylandDisplay = WaylandDisplayOf(qApp);
+        if (waylandDisplay.load() != nullptr)
+            waylandErrorOf = WaylandErrorQuery();
         XSetIOErrorHandler(EndOnIoError);
     }
     std::atexit(EndAtOnce);
@@ -131,6 +148,7 @@ void Disarm()
     XSetIOErrorHandler(nullptr);
     x11Connection = nullptr;
     waylandDisplay = nullptr;
+    waylandErrorOf = nullptr;
 }
 
 } // namespace DisplayLoss
