@@ -7,6 +7,9 @@
 //          for the repaints of the image within [FROM, TO)
 //   frame_stats first FILE AFTER   -> time of the first frame after AFTER, or -1
 //   frame_stats count FILE FROM TO -> repaints anywhere in the window within [FROM, TO)
+//   frame_stats periods FILE FROM TO
+//       -> one line per frame after the first within [FROM, TO): its time since
+//          the one before, in microseconds
 #include "frame_timing.h"
 
 #include <cstdio>
@@ -26,7 +29,8 @@ int usage()
 {
     std::fprintf(stderr, "usage: frame_stats pacing FILE INTERVAL_MS FROM TO\n"
                          "       frame_stats first FILE AFTER\n"
-                         "       frame_stats count FILE FROM TO\n");
+                         "       frame_stats count FILE FROM TO\n"
+                         "       frame_stats periods FILE FROM TO\n");
     return 2;
 }
 
@@ -57,6 +61,11 @@ int main(int argc, char **argv)
                               std::numeric_limits<int>::max() / 2};
         std::printf("%zu\n",
                     repaintTimes(damage, everywhere, number(argv[3]), number(argv[4])).size());
+    } else if (command == "periods" && argc == 5) {
+        const std::vector<std::int64_t> frames =
+            repaintTimes(damage, kImageArea, number(argv[3]), number(argv[4]));
+        for (std::size_t i = 1; i < frames.size(); ++i)
+            std::printf("%.3f\n", (frames[i] - frames[i - 1]) / 1e3);
     } else {
         return usage();
     }
