@@ -61,7 +61,7 @@ TEST(InstalledFiles, AreInTheFreedesktopLayout)
         "share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
         "share/metainfo/" + kAppId + ".metainfo.xml",
         "share/man/man1/anim.1",
-        "share/doc/anim/README.md",
+        "share/doc/anim/README",
         "share/doc/anim/LICENSE",
     };
     for (const auto &file : expected)
@@ -69,6 +69,18 @@ TEST(InstalledFiles, AreInTheFreedesktopLayout)
     for (int frame = 1; frame <= kFrameCount; ++frame)
         EXPECT_TRUE(fs::is_regular_file(kExamples / frameFileName(frame)))
             << frameFileName(frame) << " is not among the installed examples";
+}
+
+// The sources' README tells how to build from them; the installed one, how
+// to run what is installed.
+TEST(InstalledFiles, ReadmeTellsHowToRunTheInstalledProgram)
+{
+    const std::string readme = readFile(kInstalledPrefix / "share/doc/anim/README");
+    EXPECT_NE(readme.find("anim " + kExamples.string() + "\n"), std::string::npos) << readme;
+    for (const char *part : {"Ctrl+Q", "ris1.bmp", "man anim"})
+        EXPECT_NE(readme.find(part), std::string::npos) << part << " is not in:\n" << readme;
+    for (const char *part : {"scripts/", "cmake", "@"})
+        EXPECT_EQ(readme.find(part), std::string::npos) << part << " is in:\n" << readme;
 }
 
 TEST(InstalledFiles, ProgramIsStripped)
