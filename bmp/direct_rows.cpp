@@ -120,6 +120,37 @@ void tenBit32(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst,
     });
 }
 
+// 16-bit pixels of the two common layouts, 5-6-5 and 5-5-5 with no alpha:
+// with the layout known here the scaling turns into constant multiplies and
+// shifts, which vectorise: as quick as the table of all values on a large
+// picture, and no table to build on a small one.
+template <std::uint32_t RedBits, std::uint32_t GreenBits, std::uint32_t BlueBits>
+void fixed16(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst, std::uint32_t count,
+             const RowContext &)
+{
+    constexpr std::uint32_t kBlueShift = 0, kGreenShift = BlueBits,
+                            kRedShift = BlueBits + GreenBits;
+    // In 16-bit lanes, as every product of these widths fits.
+    const auto scale = []<std::uint32_t Bits, std::uint32_t Shift>(std::uint16_t v) {
+        constexpr Multiplier m = findMultiplier(Bits);
+        constexpr std::uint32_t kMax = (1u << Bits) - 1;
+        static_assert(m.factor != 0 && kMax * m.factor + m.addend <= 0xFFFF);
+        const auto channel = static_cast<std::uint16_t>((v >> Shift) & kMax);
+        return std::uint32_t{static_cast<std::uint16_t>(
+            static_cast<std::uint16_t>(channel * m.factor + m.addend) >> m.down)};
+    };
+    // A plain loop over whole 16-bit loads, which the compiler vectorises.
+    for (std::size_t x = 0; x < count; ++x) {
+        std::uint16_t v;
+        std::memcpy(&v, src + 2 * x, 2);
+        if constexpr (std::endian::native == std::endian::big)
+            v = static_cast<std::uint16_t>(v >> 8 | v << 8);
+        dst[x] = kOpaque | scale.template operator()<RedBits, kRedShift>(v) << 16 |
+                 scale.template operator()<GreenBits, kGreenShift>(v) << 8 |
+                 scale.template operator()<BlueBits, kBlueShift>(v);
+    }
+}
+
 // 16-bit pixels through the table of all their values.
 void lookUp16(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst,
               std::uint32_t count, const RowContext &context)
@@ -184,6 +215,12 @@ RowFunction bitFieldRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowCon
         if (f.red.bits == kTenBits && f.green.bits == kTenBits && f.blue.bits == kTenBits)
             return f.alpha.bits == 0 ? tenBit32<false> : tenBit32<true>;
         return multiplied32;
+    }
+    if (f.alpha.mask == 0 && f.blue.mask == 0x001F) {
+        if (f.red.mask == 0xF800 && f.green.mask == 0x07E0)
+            return fixed16<5, 6, 5>;
+        if (f.red.mask == 0x7C00 && f.green.mask == 0x03E0)
+            return fixed16<5, 5, 5>;
     }
     context.red = channelTable(f.red, 0);
     context.green = channelTable(f.green, 0);

@@ -1,10 +1,12 @@
 // The fast paths of the row converters against plain per-pixel references:
-// each 24-bit conversion the processor can run (both, on x86), the bulk
+// each 24-bit conversion the processor can run (both, on x86), every 16-bit
+// value in the layouts that have a path of their own and in others, the bulk
 // palette and run writes at every length around their block sizes, and the
 // run-length decoders writing every pixel of a canvas that starts as garbage.
 #include "bmp/argb.h"
 #include "bmp/bgr24_rows.h"
 #include "bmp/colour_spans.h"
+#include "bmp/direct_rows.h"
 #include "bmp/rle.h"
 #include "bmp_writer/rle_writer.h"
 
@@ -59,6 +61,59 @@ TEST(Bgr24Paths, EveryLengthAndAlignmentMatchesPixelByPixel)
                         << path.name << ", " << count << " pixels from byte " << offset
                         << ": pixel " << x;
                 ASSERT_EQ(dst[count], kGuard) << path.name << " wrote past " << count << " pixels";
+            }
+        }
+    }
+}
+
+// A channel as the format defines it, scaled to 8 bits by the exact rounded quotient.
+std::uint32_t reference(std::uint32_t v, const bmp::Channel &c, std::uint32_t absent)
+{
+    return c.bits == 0 ? absent : bmp::scaleToByte((v & c.mask) >> c.shift, c.bits);
+}
+
+struct Layout16
+{
+    const char *name;
+    bmp::ChannelMasks masks;
+};
+
+// The two with a path of their own, and two through the tables.
+const Layout16 kLayouts16[] = {
+    {"565", {0xF800, 0x07E0, 0x001F, 0}},
+    {"555", {0x7C00, 0x03E0, 0x001F, 0}},
+    {"1555", {0x7C00, 0x03E0, 0x001F, 0x8000}},
+    {"4444", {0x0F00, 0x00F0, 0x000F, 0xF000}},
+};
+
+TEST(Pixels16, EveryValueOfEveryLayoutInSmallAndLargePictures)
+{
+    constexpr std::uint32_t kValues = 0x10000;
+    std::vector<std::uint8_t> src;
+    for (std::uint32_t v = 0; v < kValues; ++v) {
+        src.push_back(static_cast<std::uint8_t>(v));
+        src.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    // The number of pixels of the picture decides whether the table of all
+    // values is built.
+    for (const Layout16 &layout : kLayouts16) {
+        for (std::uint64_t pixels : {std::uint64_t{145 * 145}, std::uint64_t{4096} * 4096}) {
+            bmp::RowContext context;
+            ASSERT_EQ(bmp::analyseMasks(layout.masks, 16, context.fields), "");
+            const bmp::RowFunction row = bmp::bitFieldRow(16, pixels, context);
+            std::vector<std::uint32_t> dst(kValues);
+            row(src.data(), dst.data(), kValues, context);
+            const bmp::BitFields &f = context.fields;
+            int wrong = 0;
+            for (std::uint32_t v = 0; v < kValues && wrong < 4; ++v) {
+                const std::uint32_t expected =
+                    reference(v, f.alpha, 255) << 24 | reference(v, f.red, 0) << 16 |
+                    reference(v, f.green, 0) << 8 | reference(v, f.blue, 0);
+                if (dst[v] != expected) {
+                    ++wrong;
+                    ADD_FAILURE() << layout.name << " in " << pixels << " pixels, value " << v
+                                  << ": " << std::hex << dst[v] << " instead of " << expected;
+                }
             }
         }
     }
