@@ -60,15 +60,21 @@ inline void fillColour(std::uint32_t *dst, std::uint32_t count, std::uint32_t co
     std::memcpy(dst + count - 4, four, sizeof four);
 }
 
-// `count` pixels alternating `first` and `second`, starting with `first`.
+// `count` pixels alternating `first` and `second`, starting with `first`. As
+// fillColour, with the last four in the phase their position gives.
 inline void fillAlternating(std::uint32_t *dst, std::uint32_t count, std::uint32_t first,
                             std::uint32_t second)
 {
-    std::uint32_t x = 0;
-    for (; x + 2 <= count; x += 2)
-        storePair(dst + x, first, second);
-    if (x < count)
-        dst[x] = first;
+    if (count < 4) {
+        for (std::uint32_t x = 0; x < count; ++x)
+            dst[x] = x % 2 ? second : first;
+        return;
+    }
+    const std::uint32_t even[4] = {first, second, first, second};
+    const std::uint32_t odd[4] = {second, first, second, first};
+    for (std::uint32_t x = 0; x + 4 < count; x += 4)
+        std::memcpy(dst + x, even, sizeof even);
+    std::memcpy(dst + count - 4, count % 2 ? odd : even, sizeof even);
 }
 
 } // namespace bmp

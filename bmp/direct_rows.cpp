@@ -1,8 +1,8 @@
 #include "bmp/direct_rows.h"
 
 #include "bmp/argb.h"
-#include "bmp/bgr24_rows.h"
 #include "bmp/byte_reader.h"
+#include "bmp/shuffle_rows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -183,21 +183,23 @@ bool isByteChannel(const Channel &c)
 
 } // namespace
 
-RowFunction bgr24Row()
+RowFunction bgr24Row(std::uint64_t pixelCount)
 {
-    return bgr24Best();
+    return bgr24Best(pixelCount);
 }
 
 RowFunction bitFieldRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowContext &context)
 {
     const BitFields &f = context.fields;
     if (bitCount == 32) {
-        if (f.red.mask == 0xFF0000 && f.green.mask == 0xFF00 && f.blue.mask == 0xFF) {
-            if (f.alpha.mask == 0)
-                return xrgb32;
-            if (f.alpha.mask == 0xFF000000)
-                return argb32;
-        }
+        const bool argbOrder =
+            f.red.mask == 0xFF0000 && f.green.mask == 0xFF00 && f.blue.mask == 0xFF;
+        if (argbOrder && f.alpha.mask == 0xFF000000)
+            return argb32;
+        if (const RowFunction shuffled = bytes32Best(f, pixelCount))
+            return shuffled;
+        if (argbOrder && f.alpha.mask == 0)
+            return xrgb32;
         if (isByteChannel(f.red) && isByteChannel(f.green) && isByteChannel(f.blue)) {
             if (f.alpha.bits == 0)
                 return bytes32<false>;

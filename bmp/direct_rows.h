@@ -5,7 +5,8 @@
 
 namespace bmp {
 
-RowFunction bgr24Row();
+// The row function for 24-bit pixels, as suits an image of `pixelCount` pixels.
+RowFunction bgr24Row(std::uint64_t pixelCount);
 
 // The row function for 16- or 32-bit pixels with the channels of `context`;
 // fills the tables it needs into `context`, as suits an image of `pixelCount` pixels.

@@ -98,7 +98,8 @@ private:
         }
     }
 
-    const Canvas &canvas_;
+    // A copy: the pixels written through it could otherwise alias its fields.
+    const Canvas canvas_;
     std::uint32_t x_ = 0, y_ = 0; // every pixel before this one is written
 };
 
@@ -110,15 +111,17 @@ void decodeCodes(std::span<const std::uint8_t> data, const Pixels &pixels, const
 {
     const std::uint8_t *const bytes = data.data();
     const std::size_t size = data.size();
+    // Kept apart from the canvas, whose fields the pixel stores could alias.
+    const std::uint32_t width = canvas.width, height = canvas.height;
     std::size_t pos = 0;
     std::uint32_t x = 0, y = 0; // y counts rows in file order
-    while (y < canvas.height && size - pos >= 2) {
+    while (y < height && size - pos >= 2) {
         const std::uint32_t count = bytes[pos];
         const std::uint32_t code = bytes[pos + 1];
         if (count > 0) {
             if (size - pos < 1 + Pixels::kRunBytes)
                 return;
-            const std::uint32_t n = std::min(count, canvas.width - x);
+            const std::uint32_t n = std::min(count, width - x);
             pixels.fill(cursor.write(x, y, n), n, bytes + pos + 1);
             x += n;
             pos += 1 + Pixels::kRunBytes;
@@ -135,7 +138,7 @@ void decodeCodes(std::span<const std::uint8_t> data, const Pixels &pixels, const
         case 2: // delta: right and up (further on in file order)
             if (size - pos < 2)
                 return;
-            x = std::min(x + bytes[pos], canvas.width);
+            x = std::min(x + bytes[pos], width);
             y += bytes[pos + 1];
             pos += 2;
             break;
@@ -143,7 +146,7 @@ void decodeCodes(std::span<const std::uint8_t> data, const Pixels &pixels, const
             const std::uint64_t stored = Pixels::absoluteBytes(code);
             const std::size_t available = size - pos;
             const std::uint32_t present = std::min(code, Pixels::pixelsIn(available));
-            const std::uint32_t n = std::min(code, canvas.width - x);
+            const std::uint32_t n = std::min(code, width - x);
             const std::uint32_t written = std::min(n, present);
             pixels.copy(cursor.write(x, y, written), written, bytes + pos);
             if (stored > available)

@@ -8,12 +8,13 @@ namespace bmp {
 
 RowFunction prepareRows(const Header &header, RowContext &context)
 {
+    const std::uint64_t pixelCount = std::uint64_t{header.width} * header.height;
     switch (header.bitCount) {
     case 16:
     case 32:
-        return bitFieldRow(header.bitCount, std::uint64_t{header.width} * header.height, context);
+        return bitFieldRow(header.bitCount, pixelCount, context);
     case 24:
-        return bgr24Row();
+        return bgr24Row(pixelCount);
     case 64:
         return linear64Row();
     default:

@@ -30,17 +30,20 @@ std::uint32_t le32(const Bytes &file, std::size_t at)
 bool floorFromMemory(const Bytes &file)
 {
     const std::uint32_t width = le32(file, kWidthField);
-    const auto height =
-        static_cast<std::uint32_t>(std::abs(static_cast<std::int32_t>(le32(file, kHeightField))));
+    const auto signedHeight = static_cast<std::int32_t>(le32(file, kHeightField));
+    const auto height = static_cast<std::uint32_t>(std::abs(signedHeight));
     const std::size_t offset = std::min<std::size_t>(le32(file, kDataOffsetField), file.size());
     std::unique_ptr<std::uint32_t[]> pixels = bmp::allocatePixels(std::uint64_t{width} * height);
     // Row by row, as a decoder goes: a copy of a whole large image would take
-    // the library's streaming stores, which no row-sized write gets.
+    // the library's streaming stores, which no row-sized write gets. Each
+    // file row goes where the picture needs it: from the bottom up, unless
+    // the height is negative.
     const std::uint8_t *in = file.data() + offset;
     std::size_t left = file.size() - offset;
     const std::size_t rowBytes = std::size_t{width} * 4;
-    auto *out = reinterpret_cast<std::uint8_t *>(pixels.get());
-    for (std::uint32_t y = 0; y < height; ++y, out += rowBytes) {
+    for (std::uint32_t n = 0; n < height; ++n) {
+        const std::uint32_t y = signedHeight < 0 ? n : height - 1 - n;
+        auto *out = reinterpret_cast<std::uint8_t *>(pixels.get() + std::size_t{y} * width);
         const std::size_t copied = std::min(rowBytes, left);
         std::memcpy(out, in, copied);
         std::memset(out + copied, 0, rowBytes - copied);

@@ -29,10 +29,10 @@ struct Reader
     std::function<Decoded(const Bytes &)> decoded;
 };
 
-// The floor allocates the output as bmp::decode does and fills it row by row
-// with the file's pixel bytes, copied as they are, and zeros after them:
-// every input byte read once, every output byte written once, as no reader
-// can do less.
+// The floor allocates the output as bmp::decode does and fills it row by row,
+// in the rows' order in the file and each where the picture has it, with the
+// file's pixel bytes, copied as they are, and zeros after them: every input
+// byte read once, every output byte written once, as no reader can do less.
 // The floor has no `decoded`.
 const std::vector<Reader> &readers();
 

@@ -1,13 +1,15 @@
 // The fast paths of the row converters against plain per-pixel references:
-// each 24-bit conversion the processor can run (both, on x86), every 16-bit
-// value in the layouts that have a path of their own and in others, the bulk
-// palette and run writes at every length around their block sizes, and the
-// run-length decoders writing every pixel of a canvas that starts as garbage.
+// each 24-bit and byte-channel 32-bit conversion the processor can run (all,
+// on x86), every 16-bit value in the layouts that have a path of their own
+// and in others, the bulk palette and run writes at every length around their
+// block sizes, and the run-length decoders writing every pixel of a canvas
+// that starts as garbage.
 #include "bmp/argb.h"
-#include "bmp/bgr24_rows.h"
+#include "bmp/byte_reader.h"
 #include "bmp/colour_spans.h"
 #include "bmp/direct_rows.h"
 #include "bmp/rle.h"
+#include "bmp/shuffle_rows.h"
 #include "bmp_writer/rle_writer.h"
 
 #include <algorithm>
@@ -28,39 +30,45 @@ std::vector<std::uint8_t> noiseBytes(std::size_t count, std::uint32_t seed)
     return bytes;
 }
 
-struct Bgr24Path
+struct RowPath
 {
     const char *name;
     bmp::RowFunction row;
 };
 
 // The shuffle where this processor runs it; the plain loop everywhere.
-std::vector<Bgr24Path> bgr24Paths()
+std::vector<RowPath> bgr24Paths()
 {
-    std::vector<Bgr24Path> paths{{"plain", bmp::bgr24Plain}};
-#if defined(BMP_HAS_BGR24_SHUFFLE)
-    if (bmp::shuffleSupported())
+    std::vector<RowPath> paths{{"plain", bmp::bgr24Plain}};
+#if defined(BMP_HAS_SHUFFLE)
+    if (bmp::shuffleSupported()) {
         paths.push_back({"shuffle", bmp::bgr24Shuffle});
+        paths.push_back({"streaming shuffle", bmp::bgr24ShuffleStreaming});
+    }
 #endif
     return paths;
 }
 
-TEST(Bgr24Paths, EveryLengthAndAlignmentMatchesPixelByPixel)
+TEST(RowPaths, EveryLengthAndAlignmentMatchesPixelByPixel)
 {
     const bmp::RowContext context;
-    for (const Bgr24Path &path : bgr24Paths()) {
+    for (const RowPath &path : bgr24Paths()) {
         for (std::uint32_t count = 0; count <= 70; ++count) {
+            // Source and output at each alignment.
             for (std::size_t offset = 0; offset < 4; ++offset) {
                 // Exactly the row's bytes after the offset: a read past them
                 // is an error under the address sanitizer.
                 const std::vector<std::uint8_t> src = noiseBytes(offset + 3 * count, count);
-                std::vector<std::uint32_t> dst(count + 1, kGuard);
-                path.row(src.data() + offset, dst.data(), count, context);
+                std::vector<std::uint32_t> dst(offset + count + 1, kGuard);
+                std::uint32_t *const out = dst.data() + offset;
+                path.row(src.data() + offset, out, count, context);
                 for (std::uint32_t x = 0; x < count; ++x)
-                    ASSERT_EQ(dst[x], bmp::opaqueFromBgr(src.data() + offset + 3 * x))
+                    ASSERT_EQ(out[x], bmp::opaqueFromBgr(src.data() + offset + 3 * x))
                         << path.name << ", " << count << " pixels from byte " << offset
                         << ": pixel " << x;
-                ASSERT_EQ(dst[count], kGuard) << path.name << " wrote past " << count << " pixels";
+                ASSERT_EQ(out[count], kGuard) << path.name << " wrote past " << count << " pixels";
+                for (std::size_t before = 0; before < offset; ++before)
+                    ASSERT_EQ(dst[before], kGuard) << path.name << " wrote before its start";
             }
         }
     }
@@ -118,6 +126,63 @@ TEST(Pixels16, EveryValueOfEveryLayoutInSmallAndLargePictures)
         }
     }
 }
+
+struct Layout32
+{
+    const char *name;
+    bmp::ChannelMasks masks;
+};
+
+// Every place of the channels in a 32-bit pixel, with and without alpha.
+const Layout32 kByteLayouts32[] = {
+    {"bgrx", {0x00FF0000, 0x0000FF00, 0x000000FF, 0}},
+    {"rgbx", {0x000000FF, 0x0000FF00, 0x00FF0000, 0}},
+    {"xbgr", {0x0000FF00, 0x00FF0000, 0xFF000000, 0}},
+    {"rgba", {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}},
+    {"abgr", {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF}},
+    {"argb_scrambled", {0xFF000000, 0x000000FF, 0x00FF0000, 0x0000FF00}},
+};
+
+#if defined(BMP_HAS_SHUFFLE)
+TEST(Bytes32Shuffles, EveryLayoutLengthAndAlignmentMatchesPixelByPixel)
+{
+    if (!bmp::shuffleSupported())
+        GTEST_SKIP() << "this processor has no SSSE3";
+    for (const Layout32 &layout : kByteLayouts32) {
+        bmp::RowContext context;
+        ASSERT_EQ(bmp::analyseMasks(layout.masks, 32, context.fields), "");
+        const bmp::BitFields &f = context.fields;
+        const bool alpha = f.alpha.bits != 0;
+        const RowPath paths[] = {
+            {"shuffle", alpha ? bmp::bytes32Shuffle<true> : bmp::bytes32Shuffle<false>},
+            {"streaming shuffle",
+             alpha ? bmp::bytes32ShuffleStreaming<true> : bmp::bytes32ShuffleStreaming<false>},
+        };
+        for (const RowPath &path : paths) {
+            for (std::uint32_t count = 0; count <= 23; ++count) {
+                for (std::size_t offset = 0; offset < 4; ++offset) {
+                    const std::vector<std::uint8_t> src = noiseBytes(offset + 4 * count, count);
+                    std::vector<std::uint32_t> dst(offset + count + 1, kGuard);
+                    std::uint32_t *const out = dst.data() + offset;
+                    path.row(src.data() + offset, out, count, context);
+                    for (std::uint32_t x = 0; x < count; ++x) {
+                        const std::uint32_t v = bmp::loadLe32(src.data() + offset + 4 * x);
+                        const std::uint32_t expected =
+                            reference(v, f.alpha, 255) << 24 | reference(v, f.red, 0) << 16 |
+                            reference(v, f.green, 0) << 8 | reference(v, f.blue, 0);
+                        ASSERT_EQ(out[x], expected)
+                            << layout.name << ", " << path.name << ", " << count << " pixels from "
+                            << offset << ": pixel " << x;
+                    }
+                    ASSERT_EQ(out[count], kGuard) << layout.name << ", " << path.name;
+                    for (std::size_t before = 0; before < offset; ++before)
+                        ASSERT_EQ(dst[before], kGuard) << layout.name << ", " << path.name;
+                }
+            }
+        }
+    }
+}
+#endif
 
 bmp::Palette distinctPalette()
 {
