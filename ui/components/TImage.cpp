@@ -87,6 +87,10 @@ void TImage::SetAnimation(TTimer *value)
 // Only a start or a stop is announced: the ticks in between say nothing.
 void TImage::AnimationSwitched()
 {
+    // Stopped: the frame that stays is what the server shows when the window
+    // is uncovered, as it was before the ticks.
+    if (presenter_ && isVisible() && !animation_->Enabled())
+        Present(true);
     QAccessible::State changed;
     changed.animated = true;
     QAccessibleStateChangeEvent stateChange(this, changed);
@@ -111,11 +115,13 @@ void TImage::OptionChanged()
 }
 
 // Painted at once rather than at the next idle moment, so that a new frame
-// reaches the screen as close as possible to the tick that brought it.
+// reaches the screen as close as possible to the tick that brought it. A
+// frame is one copy request: the window's background is left to the pictures
+// shown when the window is shown or exposed, and when the animation stops.
 void TImage::Redraw()
 {
     if (presenter_ && isVisible())
-        Present();
+        Present(false);
     else
         repaint();
 }
@@ -171,7 +177,7 @@ QImage TImage::Composed() const
     return canvas;
 }
 
-void TImage::Present()
+void TImage::Present(bool asBackground)
 {
     const qreal ratio = devicePixelRatioF();
     if (!IsWholeNumber(ratio)) {
@@ -186,14 +192,19 @@ void TImage::Present()
     // Any change of the options clears the presenter, so the picture alone
     // tells what is shown.
     const qint64 key = bitmap->Empty() ? 0 : bitmap->Image().cacheKey();
-    presenter_->Show(key, [this, bitmap] {
-        QImage composed = Composed();
-        // From now on the server's copy is what shows; the prepared part is
-        // made again only when a path needs it: painting through Qt, a
-        // rescale, or the presenter forgetting its copies.
-        bitmap->ReleaseTransparentPart();
-        return composed;
-    });
+    const auto background =
+        asBackground ? X11Presenter::Background::Set : X11Presenter::Background::Keep;
+    presenter_->Show(
+        key,
+        [this, bitmap] {
+            QImage composed = Composed();
+            // From now on the server's copy is what shows; the prepared part is
+            // made again only when a path needs it: painting through Qt, a
+            // rescale, or the presenter forgetting its copies.
+            bitmap->ReleaseTransparentPart();
+            return composed;
+        },
+        background);
 }
 
 bool TImage::EnsurePresenter()
@@ -212,7 +223,7 @@ void TImage::showEvent(QShowEvent *event)
     // Shown, not yet on screen: the picture becomes the window's background
     // before it appears, so that the first thing seen there is the picture.
     if (direct_ && EnsurePresenter())
-        Present();
+        Present(true);
     TGraphicControl::showEvent(event);
 }
 
@@ -220,7 +231,7 @@ void TImage::paintEvent(QPaintEvent *)
 {
     if (direct_) {
         if (EnsurePresenter())
-            Present();
+            Present(true);
         return;
     }
     QPainter painter(this);

@@ -70,7 +70,9 @@ private:
     void Draw(QPainter &painter) const;
     QImage Composed() const;
     bool EnsurePresenter();
-    void Present();
+    // Shows the picture through the presenter; `asBackground` makes it the
+    // window's background too, for the server to show by itself.
+    void Present(bool asBackground);
     // Gives up the server-side pixmaps for good: from now on the control
     // paints through Qt's backing store.
     void PaintThroughQt();

@@ -26,7 +26,7 @@ void TNotifyEvent::operator()(TObject *Sender) const
     // QMetaMethod::invoke, so that an error raised by the handler unwinds only
     // through this program's code to the handler guard.
     void *args[] = {nullptr, &Sender};
-    Receiver->qt_metacall(QMetaObject::InvokeMetaMethod, MethodIndex, args);
+    Dispatch(Receiver, QMetaObject::InvokeMetaMethod, LocalIndex, args);
 }
 
 TNotifyEvent TNotifyEvent::Find(QObject *receiver, const QString &name)
@@ -35,7 +35,10 @@ TNotifyEvent TNotifyEvent::Find(QObject *receiver, const QString &name)
     const int index = receiver->metaObject()->indexOfMethod(signature.constData());
     if (index < 0)
         return {};
-    return {receiver, index};
+    const QMetaObject *declaring = receiver->metaObject();
+    while (index < declaring->methodOffset())
+        declaring = declaring->superClass();
+    return {receiver, index, declaring->d.static_metacall, index - declaring->methodOffset()};
 }
 
 ErrorReporter SetErrorReporter(ErrorReporter reporter)

@@ -8,6 +8,7 @@
 
 #include "ui/core/TObject.h"
 
+#include <QMetaObject>
 #include <QMetaType>
 #include <QPointer>
 #include <exception>
@@ -17,8 +18,13 @@ struct TNotifyEvent
 {
     QPointer<QObject> Receiver;
     int MethodIndex = -1;
+    // The generated dispatch of the class that declares the method and the
+    // method's place among that class's own, found once when the event is
+    // bound, so that a call does not walk the class chain.
+    decltype(QMetaObject::Data::static_metacall) Dispatch = nullptr;
+    int LocalIndex = -1;
 
-    bool Assigned() const { return Receiver && MethodIndex >= 0; }
+    bool Assigned() const { return Receiver && Dispatch != nullptr; }
     // Runs the handler. Errors it raises propagate to the caller.
     void operator()(TObject *Sender) const;
 

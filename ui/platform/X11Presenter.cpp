@@ -98,12 +98,11 @@ std::uint32_t X11Presenter::Upload(std::int64_t key, const QImage &picture)
     return pixmap;
 }
 
-void X11Presenter::Copy(std::uint32_t pixmap)
+void X11Presenter::Copy(std::uint32_t pixmap, Background background)
 {
     xcb_connection_t *c = Connection(connection_);
-    // The picture is the window's background too: what the server shows
-    // when the window appears or is uncovered is the picture, never a blank.
-    xcb_change_window_attributes(c, window_, XCB_CW_BACK_PIXMAP, &pixmap);
+    if (background == Background::Set)
+        xcb_change_window_attributes(c, window_, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_copy_area(c, pixmap, window_, gc_, 0, 0, 0, 0, size_.width(), size_.height());
     xcb_flush(c);
 }

@@ -18,14 +18,26 @@ public:
     static std::unique_ptr<X11Presenter> Create(QWidget *window);
     ~X11Presenter();
 
+    // Whether a picture shown becomes the window's background too: what the
+    // server shows by itself when the window appears or is uncovered.
+    enum class Background
+    {
+        Keep,
+        Set
+    };
+
     // Shows the picture known by `key`; `render` is called to draw it (an
-    // RGB32 image of the window's size) the first time that key is seen.
-    template <class Render> void Show(std::int64_t key, Render &&render)
+    // RGB32 image of the window's size) the first time that key is seen. A
+    // picture seen for the first time always becomes the background, so the
+    // server never shows a blank there.
+    template <class Render> void Show(std::int64_t key, Render &&render, Background background)
     {
         std::uint32_t pixmap = Find(key);
-        if (pixmap == 0)
+        if (pixmap == 0) {
             pixmap = Upload(key, render());
-        Copy(pixmap);
+            background = Background::Set;
+        }
+        Copy(pixmap, background);
     }
     // Forgets every uploaded picture, as when the window's size changes.
     void Clear();
@@ -34,7 +46,7 @@ private:
     X11Presenter(void *connection, std::uint32_t window, std::uint8_t depth);
     std::uint32_t Find(std::int64_t key) const;
     std::uint32_t Upload(std::int64_t key, const QImage &picture);
-    void Copy(std::uint32_t pixmap);
+    void Copy(std::uint32_t pixmap, Background background);
 
     void *connection_;
     std::uint32_t window_;
