@@ -1,6 +1,11 @@
 #include "bmp/indexed_rows.h"
 
 #include "bmp/colour_spans.h"
+#include "bmp/streaming.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace bmp {
 namespace {
@@ -32,6 +37,31 @@ void indexed8(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
     expandIndices(src, dst, count, context.palette.data());
 }
 
+#if defined(__SSE2__)
+// Four pixels to a streaming store, for a large picture; such stores need
+// aligned addresses, so the pixels up to the first such one go one by one.
+void indexed8Streaming(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+                       const RowContext &context)
+{
+    constexpr std::uintptr_t kAlign = 16;
+    const std::uint32_t *palette = context.palette.data();
+    std::uint32_t x = 0;
+    for (; x < count && reinterpret_cast<std::uintptr_t>(dst + x) % kAlign != 0; ++x)
+        dst[x] = palette[src[x]];
+    for (; x + 4 <= count; x += 4) {
+        const __m128i four = _mm_setr_epi32(
+            static_cast<int>(palette[src[x]]), static_cast<int>(palette[src[x + 1]]),
+            static_cast<int>(palette[src[x + 2]]), static_cast<int>(palette[src[x + 3]]));
+        _mm_stream_si128(reinterpret_cast<__m128i *>(dst + x), four);
+    }
+    for (; x < count; ++x)
+        dst[x] = palette[src[x]];
+    // Streaming stores are not ordered with the others: this orders them
+    // before whatever hands the image to another thread.
+    _mm_sfence();
+}
+#endif
+
 void indexed4(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
               const RowContext &context)
 {
@@ -40,8 +70,14 @@ void indexed4(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
 
 } // namespace
 
-RowFunction indexedRow(std::uint32_t bitCount)
+RowFunction indexedRow(std::uint32_t bitCount, std::uint64_t pixelCount)
 {
+#if defined(__SSE2__)
+    if (bitCount == 8 && streamingPays(pixelCount))
+        return indexed8Streaming;
+#else
+    static_cast<void>(pixelCount);
+#endif
     switch (bitCount) {
     case 1:
         return indexed<1>;

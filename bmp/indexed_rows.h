@@ -5,6 +5,7 @@
 
 namespace bmp {
 
-RowFunction indexedRow(std::uint32_t bitCount);
+// The row function for `bitCount` bits per pixel, as suits an image of `pixelCount` pixels.
+RowFunction indexedRow(std::uint32_t bitCount, std::uint64_t pixelCount);
 
 } // namespace bmp

@@ -2,6 +2,7 @@
 
 #include "bmp/argb.h"
 #include "bmp/byte_reader.h"
+#include "bmp/streaming.h"
 
 #include <algorithm>
 
@@ -10,18 +11,6 @@
 #endif
 
 namespace bmp {
-
-#if defined(BMP_HAS_SHUFFLE)
-namespace {
-
-// An output of this size has left the caches before anyone reads it: writing
-// it by streaming stores skips fetching each line before it is written over,
-// which is a third of the memory traffic, and more when the rows go from the
-// bottom up, as most files store them.
-constexpr std::uint64_t kStreamingBytes = std::uint64_t{8} << 20;
-
-} // namespace
-#endif
 
 void bgr24Plain(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst,
                 std::uint32_t count, const RowContext &)
@@ -209,11 +198,6 @@ template void bytes32ShuffleStreaming<true>(const std::uint8_t *, std::uint32_t 
 bool shuffleSupported()
 {
     return __builtin_cpu_supports("ssse3");
-}
-
-bool streamingPays(std::uint64_t pixelCount)
-{
-    return pixelCount * sizeof(std::uint32_t) >= kStreamingBytes;
 }
 
 RowFunction bgr24Best(std::uint64_t pixelCount)

@@ -1,13 +1,14 @@
 // The fast paths of the row converters against plain per-pixel references:
 // each 24-bit and byte-channel 32-bit conversion the processor can run (all,
 // on x86), every 16-bit value in the layouts that have a path of their own
-// and in others, the bulk palette and run writes at every length around their
-// block sizes, and the run-length decoders writing every pixel of a canvas
-// that starts as garbage.
+// and in others, 8-bit palette rows of small and large pictures, the bulk
+// palette and run writes at every length around their block sizes, and the
+// run-length decoders writing every pixel of a canvas that starts as garbage.
 #include "bmp/argb.h"
 #include "bmp/byte_reader.h"
 #include "bmp/colour_spans.h"
 #include "bmp/direct_rows.h"
+#include "bmp/indexed_rows.h"
 #include "bmp/rle.h"
 #include "bmp/shuffle_rows.h"
 #include "bmp_writer/rle_writer.h"
@@ -234,6 +235,31 @@ TEST(ColourSpans, EveryLengthWritesItsPixelsAndNothingElse)
                 ASSERT_EQ(dst[x + 1], span.expected(indices.data(), x, palette.data()))
                     << span.name << ", " << count << " pixels: pixel " << x;
             ASSERT_EQ(dst[count + 1], kGuard) << span.name << " wrote past " << count << " pixels";
+        }
+    }
+}
+
+TEST(Palette8Rows, SmallAndLargePicturesAtEveryLengthAndAlignment)
+{
+    bmp::RowContext context;
+    context.palette = distinctPalette();
+    // A large picture's rows are written by streaming stores.
+    for (std::uint64_t pixels : {std::uint64_t{145 * 145}, std::uint64_t{4096} * 4096}) {
+        const bmp::RowFunction row = bmp::indexedRow(8, pixels);
+        for (std::uint32_t count = 0; count <= 40; ++count) {
+            for (std::size_t offset = 0; offset < 4; ++offset) {
+                const std::vector<std::uint8_t> indices = noiseBytes(count, count + 3);
+                std::vector<std::uint32_t> dst(offset + count + 1, kGuard);
+                std::uint32_t *const out = dst.data() + offset;
+                row(indices.data(), out, count, context);
+                for (std::uint32_t x = 0; x < count; ++x)
+                    ASSERT_EQ(out[x], context.palette[indices[x]])
+                        << pixels << "-pixel picture, " << count << " pixels at " << offset
+                        << ": pixel " << x;
+                ASSERT_EQ(out[count], kGuard) << pixels << "-pixel picture, " << count;
+                for (std::size_t before = 0; before < offset; ++before)
+                    ASSERT_EQ(dst[before], kGuard) << pixels << "-pixel picture, " << count;
+            }
         }
     }
 }
