@@ -58,7 +58,7 @@ bool isFirstFrame(const char *path)
 
 std::atomic_flag mainMark, connectMark, connectedMark, qtAppMark, fontInitMark, fontInitDoneMark,
     fontListMark, fontListDoneMark, frameMark, showMark, mapMark, execMark, bridgeMark,
-    bridgeDoneMark;
+    bridgeDoneMark, iconMark, iconDoneMark;
 
 using Main = int (*)(int, char **, char **);
 Main realMain = nullptr;
@@ -173,6 +173,17 @@ public:
     QApplication(int &argc, char **argv, int flags);
     static int exec();
 };
+class QString;
+class QIcon
+{
+public:
+    QIcon(const QIcon &other);
+    ~QIcon();
+    static QIcon fromTheme(const QString &name, const QIcon &fallback);
+
+private:
+    void *d;
+};
 class QSpiAccessibleBridge
 {
 public:
@@ -210,4 +221,16 @@ QSpiAccessibleBridge::QSpiAccessibleBridge()
     note(bridgeMark, "accessibility_bridge");
     next<void (*)(QSpiAccessibleBridge *)>("_ZN20QSpiAccessibleBridgeC1Ev")(this);
     note(bridgeDoneMark, "accessibility_bridge_done");
+}
+
+// An icon looked up in the desktop's icon theme, as for a window's icon.
+QIcon QIcon::fromTheme(const QString &name, const QIcon &fallback)
+{
+    using FromTheme = QIcon (*)(const QString &, const QIcon &);
+    struct Done
+    {
+        ~Done() { note(iconDoneMark, "theme_icon_done"); }
+    } done;
+    note(iconMark, "theme_icon");
+    return next<FromTheme>("_ZN5QIcon9fromThemeERK7QStringRKS_")(name, fallback);
 }
