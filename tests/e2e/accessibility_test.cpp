@@ -122,5 +122,21 @@ TEST_F(ScreenReaderTest, ReadsTheWindowFollowsTheFocusTheIntervalAndThePause)
     std::cout << "Paused:\n" << toString(paused);
 }
 
+// The program read by a screen reader ends as without one when its window is
+// closed: with status 0, and in the sanitizer build without a leak or fault
+// of the accessibility layer's teardown.
+TEST_F(ScreenReaderTest, ClosedWhileReadEndsWithStatusZero)
+{
+    start({.environment = bus_->clientVariables()});
+    main = waitForSoleWindow();
+    ASSERT_TRUE(waitFor([&] { return window().children.size() == 5; }))
+        << "the screen reader never reads the window";
+    display().askToClose(main);
+    const auto status = program().waitForExit(kPatience);
+    ASSERT_TRUE(status) << "the program goes on after its window is closed";
+    EXPECT_EQ(*status, 0) << programErrors();
+    EXPECT_EQ(programErrors().find("Sanitizer"), std::string::npos) << programErrors();
+}
+
 } // namespace
 } // namespace e2e

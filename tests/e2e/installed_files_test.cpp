@@ -19,7 +19,11 @@ constexpr int kPngSizes[] = {48, 64, 128};
 
 Environment toolEnvironment()
 {
-    return {"PATH=" + std::string(std::getenv("PATH")), "LANG=C.UTF-8"};
+    Environment environment{"PATH=" + std::string(std::getenv("PATH")), "LANG=C.UTF-8",
+                            "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+    if (const char *run = std::getenv("ANIM_TEST_RUN"))
+        environment.push_back("ANIM_TEST_RUN=" + std::string(run));
+    return environment;
 }
 
 fs::path pngIcon(int size)

@@ -25,12 +25,16 @@ Environment privateEnvironment(const std::filesystem::path &scratch)
         "XDG_CONFIG_HOME=" + (scratch / "config").string(),
         "XDG_CACHE_HOME=" + (scratch / "cache").string(),
         "XDG_DATA_HOME=" + (scratch / "data").string(),
+        // Without an address a client launches a session bus of its own,
+        // which outlives the test; a test that gives a bus puts its own here.
+        "DBUS_SESSION_BUS_ADDRESS=disabled:",
     };
     for (const char *sub : {"config", "cache", "data"})
         std::filesystem::create_directories(scratch / sub);
-    // What finding programs and libraries, and the sanitizers, need.
-    for (const char *kept :
-         {"PATH", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    // What finding programs and libraries, and the sanitizers, need, and the
+    // mark by which the test command finds what a run has left behind.
+    for (const char *kept : {"PATH", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS",
+                             "LSAN_OPTIONS", "TSAN_OPTIONS", "ANIM_TEST_RUN"})
         if (const char *value = std::getenv(kept))
             environment.push_back(std::string(kept) + "=" + value);
     return environment;

@@ -78,6 +78,20 @@ TEST_P(Window, IsPaintedInTheButtonColour)
     EXPECT_EQ(toHex(bare), toHex(kButtonFace));
 }
 
+// Closed while it plays, the program ends by itself with status 0: in the
+// sanitizer build that is also where a leak or a fault at the end shows.
+TEST_P(Window, ClosedEndsTheProgramWithStatusZero)
+{
+    start();
+    main = waitForSoleWindow();
+    ASSERT_TRUE(waitForChanges(1)) << "the frames do not play";
+    display().askToClose(main);
+    const auto status = program().waitForExit(kPatience);
+    ASSERT_TRUE(status) << "the program goes on after its window is closed";
+    EXPECT_EQ(*status, 0) << programErrors();
+    EXPECT_EQ(programErrors().find("Sanitizer"), std::string::npos) << programErrors();
+}
+
 // At QT_SCALE_FACTOR=2 the designed rectangle doubles to 1122,264 544 x 444
 // device pixels, and runs off a screen 1280 or 1600 pixels wide: the window
 // is moved left just far enough to fit.

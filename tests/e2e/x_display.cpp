@@ -53,6 +53,19 @@ XDisplay::~XDisplay()
     XCloseDisplay(display_);
 }
 
+void XDisplay::askToClose(WindowId window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
 void XDisplay::setResources(const std::string &resources)
 {
     const Atom atom = XInternAtom(display_, "RESOURCE_MANAGER", False);

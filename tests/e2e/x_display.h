@@ -47,6 +47,8 @@ public:
     std::optional<Rect> clientRect(WindowId window);
     std::optional<FrameExtents> frameExtents(WindowId window);
     bool windowManagerRunning();
+    // Asks the window's client to close it, as a window manager's close button does.
+    void askToClose(WindowId window);
     // Sets the resources clients read at start-up (RESOURCE_MANAGER).
     void setResources(const std::string &resources);
     Image grab(const Rect &onRoot);

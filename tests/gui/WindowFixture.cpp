@@ -41,6 +41,11 @@ void WindowTest::TearDown()
 {
     delete Form1;
     Form1 = nullptr;
+    // The program keeps its frames for good; a test builds the window anew.
+    for (TBitmap *&frame : Frames) {
+        delete frame;
+        frame = nullptr;
+    }
 }
 
 int WindowTest::ShownFrame() const
