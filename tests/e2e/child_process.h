@@ -2,6 +2,8 @@
 // group, dies with the test process and is stopped by the destructor.
 #pragma once
 
+#include "wait_for.h"
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -80,7 +82,7 @@ StartedServer startReportingServer(Launch launch); // throws std::runtime_error
 
 // Runs a command-line tool to its end (killing it after `patience`).
 ToolResult runTool(const std::vector<std::string> &argv, const Environment &environment,
-                   std::chrono::milliseconds patience = std::chrono::milliseconds(10'000));
+                   std::chrono::milliseconds patience = kPatience);
 
 std::string describe(const std::vector<std::string> &argv);
 

@@ -4,7 +4,6 @@
 #include "window_layout.h"
 
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace e2e {
 namespace {
@@ -71,8 +70,8 @@ TEST_P(StartWithMissingFrame, ShowsOneErrorBoxBeforeTheWindowThenPlaysWhatItHas)
     const WindowId box = waitForSoleWindow();
     EXPECT_EQ(display().wmName(box), failedStart().boxCaption);
     EXPECT_EQ(display().netWmName(box), failedStart().boxCaption);
-    std::this_thread::sleep_for(kBoxOpen);
-    EXPECT_EQ(shownWindows(), std::vector<WindowId>{box}) << "the window opened with the box";
+    EXPECT_FALSE(waitFor([&] { return shownWindows() != std::vector<WindowId>{box}; }, kBoxOpen))
+        << "the window opened with the box";
 
     activate(box);
     xdotool({"key", "Return"});

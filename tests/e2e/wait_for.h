@@ -9,8 +9,10 @@ namespace e2e {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// How long any single expectation may take to come true on a busy machine.
-inline constexpr milliseconds kPatience{10'000};
+// How long any single expectation may take to come true: generous, for the
+// sanitizer build on a machine busy on every core. A wait ends as soon as
+// what it waits for comes, so only a failing test waits this long.
+inline constexpr milliseconds kPatience{30'000};
 
 // Polls `condition` until it holds or `patience` has run out; returns whether it held.
 template <class Condition> bool waitFor(Condition condition, milliseconds patience = kPatience)
