@@ -1,9 +1,9 @@
 #include "ui/components/TTimer.h"
 
 #include "ui/core/Exceptions.h"
+#include "ui/platform/ReadableWatch.h"
 #include "ui/platform/RealtimeScheduling.h"
 
-#include <QSocketNotifier>
 #include <algorithm>
 #include <ctime>
 #include <sys/timerfd.h>
@@ -41,6 +41,7 @@ TTimer::TTimer(QObject *owner) : QObject(owner) {}
 
 TTimer::~TTimer()
 {
+    watch_.reset();
     if (fd_ >= 0)
         ::close(fd_);
 }
@@ -81,7 +82,7 @@ void TTimer::Disarm()
         return;
     const itimerspec stop{};
     ::timerfd_settime(fd_, 0, &stop, nullptr);
-    notifier_->setEnabled(false);
+    watch_->SetEnabled(false);
     armed_ = false;
     ++armings_;
 }
@@ -94,14 +95,13 @@ void TTimer::Arm()
         fd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
         if (fd_ < 0)
             RaiseNoTimers();
-        notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
-        connect(notifier_, &QSocketNotifier::activated, this, &TTimer::Expired);
+        watch_ = std::make_unique<ReadableWatch>(fd_, [this] { Expired(); });
     }
     period_ = std::int64_t{interval_} * 1000000;
     firstDue_ = Now() + period_;
     if (!Schedule(firstDue_))
         RaiseNoTimers();
-    notifier_->setEnabled(true);
+    watch_->SetEnabled(true);
     armed_ = true;
     ++armings_;
 }

@@ -18,8 +18,9 @@
 
 #include <QObject>
 #include <cstdint>
+#include <memory>
 
-class QSocketNotifier;
+class ReadableWatch;
 
 class TTimer : public QObject
 {
@@ -72,7 +73,7 @@ private:
     std::uint64_t armings_ = 0;
     TNotifyEvent onTimer_;
     int fd_ = -1;
-    QSocketNotifier *notifier_ = nullptr;
+    std::unique_ptr<ReadableWatch> watch_;
     // Set only by the tests: arming fails as when the system has no timer left.
     static inline bool armingFails_ = false;
 };
