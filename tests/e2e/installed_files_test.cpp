@@ -3,10 +3,12 @@
 // the example frames and the documents.
 #include "child_process.h"
 #include "installed.h"
+#include "scratch.h"
 #include "test_frames.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace e2e {
@@ -154,19 +156,31 @@ TEST(Icon, ComesAsSquareSvg)
     EXPECT_TRUE(svg.ends_with("</svg>\n")) << svg;
 }
 
+// The page names the examples by the prefix it is installed under, which
+// here is inside the build tree, as long as the path of the clone: it is
+// formatted as installed under /usr, as a distribution's package has it, so
+// that a long path cannot make a line troff cannot break.
 TEST(ManPage, FormatsWithoutWarnings)
 {
     const auto page = kInstalledPrefix / "share" / "man" / "man1" / "anim.1";
+    std::string text = readText(page);
+    const std::string prefix = kInstalledPrefix.string();
+    ASSERT_NE(text.find(kExamples.string()), std::string::npos)
+        << "the manual does not name the installed examples";
+    for (auto at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at))
+        text.replace(at, prefix.size(), "/usr");
+    const fs::path scratch = makeScratchDirectory();
+    const fs::path packaged = scratch / "anim.1";
+    std::ofstream(packaged, std::ios::binary) << text;
     const ToolResult formatted =
-        runTool({"man", "--warnings", "-l", page.string()},
+        runTool({"man", "--warnings", "-l", packaged.string()},
                 {"PATH=" + std::string(std::getenv("PATH")), "LANG=C.UTF-8", "MANWIDTH=80"});
+    fs::remove_all(scratch);
     EXPECT_EQ(formatted.status, 0);
     EXPECT_EQ(formatted.errors, "");
-    for (const char *part :
-         {"SYNOPSIS", "FOLDER", "FILE", "--help", "--version", "Ctrl+Q", "EXIT STATUS"})
+    for (const char *part : {"SYNOPSIS", "FOLDER", "FILE", "--help", "--version", "Ctrl+Q",
+                             "EXIT STATUS", "/usr/share/anim/examples"})
         EXPECT_NE(formatted.output.find(part), std::string::npos) << part;
-    EXPECT_NE(formatted.output.find(kExamples.string()), std::string::npos)
-        << "the manual does not name the installed examples";
 }
 
 } // namespace
