@@ -18,9 +18,11 @@ namespace {
 constexpr int kDisplayLostStatus = 1;
 // The line it writes, cut there (a program name is far shorter).
 constexpr std::size_t kMaxLine = 256;
-// How Qt's Wayland platform begins its report of a broken connection ("...
-// broke. Did the Wayland compositor die?", "... experienced a fatal error").
-constexpr QLatin1StringView kWaylandLossReport("The Wayland connection ");
+// How Qt's platforms begin their reports of a broken connection ("... broke.
+// Did the Wayland compositor die?", "... experienced a fatal error", "...
+// broke (error 1). Did the X11 server die?").
+constexpr QLatin1StringView kLossReports[] = {QLatin1StringView("The Wayland connection "),
+                                              QLatin1StringView("The X11 connection broke")};
 
 std::atomic<bool> watching{false};
 std::atomic<bool> armed{false};
@@ -115,14 +117,18 @@ namespace DisplayLoss {
 
 void Watch()
 {
-    if (!watching.exchange(true))
+    if (!watching.exchange(true)) {
         passOn = qInstallMessageHandler(FilterMessage);
+        // Before Qt opens the display: the X server may die while Qt starts.
+        XSetIOErrorHandler(EndOnIoError);
+    }
 }
 
 void EndOnLossReport(const QString &message)
 {
-    if (message.startsWith(kWaylandLossReport))
-        EndNow();
+    for (const QLatin1StringView report : kLossReports)
+        if (message.startsWith(report))
+            EndNow();
 }
 
 void Arm()
@@ -134,6 +140,7 @@ void Arm()
         waylandDisplay = WaylandDisplayOf(qApp);
         if (waylandDisplay.load() != nullptr)
             waylandErrorOf = WaylandErrorQuery();
+        // In the place of Qt's own, which it sets while it starts.
         XSetIOErrorHandler(EndOnIoError);
     }
     std::atexit(EndAtOnce);
@@ -143,9 +150,10 @@ void Disarm()
 {
     if (!armed.exchange(false))
         return;
-    if (watching.exchange(false))
+    if (watching.exchange(false)) {
         qInstallMessageHandler(passOn);
-    XSetIOErrorHandler(nullptr);
+        XSetIOErrorHandler(nullptr);
+    }
     x11Connection = nullptr;
     waylandDisplay = nullptr;
     waylandErrorOf = nullptr;

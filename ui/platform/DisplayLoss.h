@@ -11,18 +11,20 @@
 //
 // The Wayland platform reports a broken connection with a warning of its
 // own, from its event thread and from the main thread alike, and then ends
-// the process itself, past exit handlers. That warning, from the start-up
-// on, ends the process the same way instead.
+// the process itself, past exit handlers; the X11 platform reports one found
+// while Qt starts, before handling is armed, and exits. Such a report, from
+// the start-up on, ends the process the same way instead.
 #pragma once
 
 class QString;
 
 namespace DisplayLoss {
 
-// Watches Qt's messages for the report of a broken Wayland connection; call
-// it before the Qt application starts.
+// Watches Qt's messages for its platforms' reports of a broken connection,
+// and Xlib for a broken X connection; call it before the Qt application
+// starts, as the display can go while Qt starts.
 void Watch();
-// Ends the process as above when `message` is that report, else returns: for
+// Ends the process as above when `message` is such a report, else returns: for
 // a message handler that holds Qt's messages back for a while.
 void EndOnLossReport(const QString &message);
 
