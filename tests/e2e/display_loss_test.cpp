@@ -1,7 +1,9 @@
-// The X server going away under the running program: it ends with status 1
-// and one line on standard error, never with a signal (and a core file).
+// The X server going away under the running program, or at any moment from
+// its start on: it ends with status 1 and one line on standard error, never
+// with a signal (and a core file).
 #include "anim_fixture.h"
 #include "display_loss_check.h"
+#include "random_kills.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,27 @@ INSTANTIATE_TEST_SUITE_P(E2e, DisplayLoss,
                              return std::string(std::get<1>(info.param).name) + "_" +
                                     toString(std::get<0>(info.param));
                          });
+
+// An X server of its own for each of the programs killed at random moments.
+class KillableServer : public KillableDisplay
+{
+public:
+    explicit KillableServer(const std::filesystem::path &scratch)
+        : session_(WindowManager::Without, scratch)
+    {}
+    const Environment &clientEnvironment() const override { return session_.clientEnvironment(); }
+    void kill() override { session_.killServer(); }
+
+private:
+    XSession session_;
+};
+
+TEST(DisplayLossAtAnyMoment, EndsWithOneLineOfTheProgramsOwnEveryTime)
+{
+    expectOneLineAfterEachRandomKill(ANIM_EXECUTABLE, [](const std::filesystem::path &scratch) {
+        return std::make_unique<KillableServer>(scratch);
+    });
+}
 
 } // namespace
 } // namespace e2e

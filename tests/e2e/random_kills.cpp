@@ -1,0 +1,172 @@
+#include "random_kills.h"
+
+#include "scratch.h"
+#include "test_frames.h"
+#include "wait_for.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+constexpr int kKills = 24;
+constexpr int kSideBySide = 8;
+// From the program's start: the early ones fall into its connecting to the
+// display, the late ones into playback or the open box, even on a slow build.
+constexpr milliseconds kLatestKill{1500};
+constexpr int kDisplayLostStatus = 1;
+// Every other run lacks a frame: its error box, which nobody answers, opens
+// at the start, with the window waiting behind it.
+constexpr int kMissingFrame = 5;
+
+const std::string kLostLine = "anim: the connection to the display was lost\n";
+// A display killed before the program connected: it never had one.
+const std::string kNotOpenedStart = "anim: Cannot open a display: ";
+
+// A busy process on every core while it lives, as on a loaded machine.
+class CpuHog
+{
+public:
+    CpuHog()
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < cores; ++i)
+            spinners_.push_back(std::make_unique<ChildProcess>(
+                Launch{.argv = {"/bin/sh", "-c", "while :; do :; done"}}));
+    }
+
+private:
+    std::vector<std::unique_ptr<ChildProcess>> spinners_;
+};
+
+// One program on a display of its own, killed `killAt` after the start.
+struct KilledRun
+{
+    std::filesystem::path scratch = makeScratchDirectory();
+    std::unique_ptr<KillableDisplay> display;
+    std::unique_ptr<ChildProcess> program;
+    milliseconds killAt{0};
+    // The line of the missing frame, which comes before the box; empty when
+    // every frame is there.
+    std::string refusal;
+
+    std::filesystem::path directory() const { return scratch / "run"; }
+    std::filesystem::path errorsFile() const { return scratch / "program-stderr"; }
+
+    ~KilledRun()
+    {
+        program.reset();
+        display.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
+};
+
+std::unique_ptr<KilledRun> prepare(const DisplayMaker &makeDisplay, bool frameMissing,
+                                   milliseconds killAt)
+{
+    auto run = std::make_unique<KilledRun>();
+    run->display = makeDisplay(run->scratch);
+    run->killAt = killAt;
+    std::filesystem::create_directories(run->directory());
+    if (!frameMissing) {
+        writeFrames(run->directory());
+        return run;
+    }
+    writeFrames(run->directory(), {kMissingFrame});
+    const auto path = std::filesystem::canonical(run->directory()) / frameFileName(kMissingFrame);
+    run->refusal = "anim: " + path.string() + ": " + std::strerror(ENOENT) + "\n";
+    return run;
+}
+
+// Qt warns at the start when the runtime directory is not set: a line
+// that is not the one counted.
+Environment withRuntimeDirectory(const KilledRun &run)
+{
+    Environment environment = run.display->clientEnvironment();
+    const std::string name = "XDG_RUNTIME_DIR=";
+    if (std::none_of(environment.begin(), environment.end(),
+                     [&](const std::string &entry) { return entry.starts_with(name); })) {
+        const auto runtime = run.scratch / "runtime";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        environment.push_back(name + runtime.string());
+    }
+    return environment;
+}
+
+struct Outcomes
+{
+    int lost = 0;
+    int notOpened = 0;
+};
+
+void expectEnd(KilledRun &run, Outcomes &outcomes)
+{
+    const auto status = run.program->waitForExit(kPatience);
+    ASSERT_TRUE(status.has_value()) << "the program goes on without its display";
+    EXPECT_EQ(*status, kDisplayLostStatus) << "128 + n is the signal n";
+    std::string errors = readText(run.errorsFile());
+    // Killed after the missing frame was looked for, before the box.
+    if (!run.refusal.empty() && errors.starts_with(run.refusal))
+        errors.erase(0, run.refusal.size());
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    if (errors == kLostLine)
+        ++outcomes.lost;
+    else if (errors.starts_with(kNotOpenedStart) && errors.ends_with('\n'))
+        ++outcomes.notOpened;
+    else
+        ADD_FAILURE() << "not a line of the program's own: " << errors;
+}
+
+} // namespace
+
+void expectOneLineAfterEachRandomKill(const std::filesystem::path &executable,
+                                      const DisplayMaker &makeDisplay)
+{
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> moment(0, static_cast<int>(kLatestKill.count()));
+    Outcomes outcomes;
+    const CpuHog hog;
+    for (int first = 0; first < kKills; first += kSideBySide) {
+        std::vector<std::unique_ptr<KilledRun>> runs;
+        for (int i = first; i < std::min(kKills, first + kSideBySide); ++i)
+            runs.push_back(prepare(makeDisplay, i % 2 == 1, milliseconds(moment(random))));
+        const auto started = Clock::now();
+        for (auto &run : runs)
+            run->program =
+                std::make_unique<ChildProcess>(Launch{.argv = {executable.string()},
+                                                      .environment = withRuntimeDirectory(*run),
+                                                      .workingDirectory = run->directory(),
+                                                      .stderrFile = run->errorsFile()});
+        std::vector<KilledRun *> byMoment;
+        for (auto &run : runs)
+            byMoment.push_back(run.get());
+        std::sort(byMoment.begin(), byMoment.end(),
+                  [](const KilledRun *a, const KilledRun *b) { return a->killAt < b->killAt; });
+        // The moments are what the test varies, not waits for an event.
+        for (KilledRun *run : byMoment) {
+            std::this_thread::sleep_until(started + run->killAt);
+            run->display->kill();
+        }
+        for (auto &run : runs) {
+            SCOPED_TRACE("killed " + std::to_string(run->killAt.count()) + " ms after the start" +
+                         (run->refusal.empty() ? "" : ", a frame missing") + "; seed " +
+                         std::to_string(seed));
+            expectEnd(*run, outcomes);
+        }
+    }
+    std::cout << kKills << " kills: " << outcomes.lost << " ended with the display lost, "
+              << outcomes.notOpened << " before the display was opened\n";
+}
+
+} // namespace e2e
