@@ -179,7 +179,10 @@ QImage TImage::Composed() const
 
 void TImage::Present(bool asBackground)
 {
-    const qreal ratio = devicePixelRatioF();
+    // A tick keeps the scale factor of the last paint; a move to another
+    // screen makes the next one read it again.
+    const bool tick = !asBackground && presentedRatio_ != 0;
+    const qreal ratio = tick ? presentedRatio_ : devicePixelRatioF();
     if (!IsWholeNumber(ratio)) {
         PaintThroughQt();
         return;
@@ -262,4 +265,11 @@ void TImage::changeEvent(QEvent *event)
     if (presenter_ && event->type() == QEvent::PaletteChange)
         presenter_->Clear();
     TGraphicControl::changeEvent(event);
+}
+
+bool TImage::event(QEvent *event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal)
+        presentedRatio_ = 0;
+    return TGraphicControl::event(event);
 }
