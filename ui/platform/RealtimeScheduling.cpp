@@ -14,10 +14,11 @@ namespace {
 // more (RealtimeKit grants up to 20 by default).
 constexpr int kFramePriority = 10;
 
-// RealtimeKit serves only processes that cap the CPU time a real-time thread
-// may take without sleeping. The frame thread sleeps between ticks, a few
-// microseconds after each wake-up; reaching the soft cap means it no longer
-// does, and it goes back to normal scheduling.
+// The CPU time a real-time thread may take without sleeping (RealtimeKit
+// serves only processes that cap it). The frame thread sleeps between ticks,
+// a few microseconds after each wake-up; reaching the soft cap means it no
+// longer does, and it goes back to normal scheduling rather than holding a
+// processor.
 constexpr rlim_t kRealtimeSoftCapUs = 100'000;
 constexpr rlim_t kRealtimeHardCapUs = 200'000;
 
@@ -54,6 +55,8 @@ void RealtimeScheduling::RequestForThisThread()
     if (requested_)
         return;
     requested_ = true;
+    if (!CapRealtimeTime())
+        return;
     rlimit limit{};
     const rlim_t allowed = ::getrlimit(RLIMIT_RTPRIO, &limit) == 0 ? limit.rlim_cur : 0;
     for (const int priority : PrioritiesToTry(allowed)) {
@@ -79,7 +82,7 @@ bool RealtimeScheduling::SetDirectly(int priority)
 void RealtimeScheduling::AskRealtimeKit(int priority)
 {
     QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected() || !CapRealtimeTime())
+    if (!bus.isConnected())
         return;
     QDBusMessage request = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.RealtimeKit1"),

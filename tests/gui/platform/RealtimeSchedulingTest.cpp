@@ -1,6 +1,8 @@
 #include "ComponentTesting.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sched.h>
@@ -122,6 +124,7 @@ enum ChildResult
     kChildRefusedWithRight,
     kChildWrongPolicy,
     kChildInheritedByFork,
+    kChildStillRealtime,
     kChildNoRight = 100,
 };
 
@@ -172,7 +175,38 @@ ChildResult GrantedWithTheRight()
     return kChildPassed;
 }
 
+std::int64_t ThreadCpuNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
+// Raised for real, then busy without sleeping for longer than the real-time
+// cap allows: the thread is to go back to normal scheduling, not be killed.
+ChildResult BusyPastTheCap()
+{
+    if (!HasNicePrivilege())
+        return kChildNoRight;
+    RealtimeSchedulingTesting::Replace(RealtimeSchedulingTesting::SetDirectly, [](int) {});
+    RealtimeScheduling::RequestForThisThread();
+    if (!RoundRobinAt(10))
+        return kChildRefusedWithRight;
+    const std::int64_t start = ThreadCpuNs();
+    while (ThreadCpuNs() - start < 400'000'000 && ::sched_getscheduler(0) != SCHED_OTHER) {
+    }
+    return ::sched_getscheduler(0) == SCHED_OTHER ? kChildPassed : kChildStillRealtime;
+}
+
 } // namespace
+
+TEST(RealtimeSchedulingSystem, AThreadThatStopsSleepingGoesBackToNormalScheduling)
+{
+    const int result = InChild(BusyPastTheCap);
+    if (result == kChildNoRight)
+        GTEST_SKIP() << "no privilege to raise a thread here";
+    EXPECT_EQ(result, kChildPassed) << "-1: killed, 4: refused, 7: still real-time after 400 ms";
+}
 
 TEST(RealtimeSchedulingSystem, RefusedWithoutThePrivilegeOrRlimitRtprio)
 {
