@@ -172,9 +172,10 @@ TEST(ManPage, FormatsWithoutWarnings)
     const fs::path scratch = makeScratchDirectory();
     const fs::path packaged = scratch / "anim.1";
     std::ofstream(packaged, std::ios::binary) << text;
+    Environment environment = toolEnvironment();
+    environment.push_back("MANWIDTH=80");
     const ToolResult formatted =
-        runTool({"man", "--warnings", "-l", packaged.string()},
-                {"PATH=" + std::string(std::getenv("PATH")), "LANG=C.UTF-8", "MANWIDTH=80"});
+        runTool({"man", "--warnings", "-l", packaged.string()}, environment);
     fs::remove_all(scratch);
     EXPECT_EQ(formatted.status, 0);
     EXPECT_EQ(formatted.errors, "");

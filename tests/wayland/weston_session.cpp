@@ -58,6 +58,10 @@ WestonSession::WestonSession(const std::filesystem::path &scratch)
 {
     const auto runtime = makeRuntimeDirectory(scratch);
     const auto configuration = scratch / "weston.ini";
+    // Weston cuts a module's path at 256 bytes: it loads the driver through a
+    // short link, wherever the build tree lies.
+    const auto driver = scratch / "driver.so";
+    std::filesystem::create_symlink(WESTON_DRIVER_MODULE, driver);
     std::ofstream(configuration) << kConfiguration;
 
     Environment environment = privateEnvironment(scratch);
@@ -76,7 +80,7 @@ WestonSession::WestonSession(const std::filesystem::path &scratch)
             .argv = {"weston", "--backend=headless-backend.so", "--use-pixman",
                      "--width=" + std::to_string(kScreen.width),
                      "--height=" + std::to_string(kScreen.height), "--socket=" + kSocketName,
-                     "--config=" + configuration.string(), "--modules=" WESTON_DRIVER_MODULE,
+                     "--config=" + configuration.string(), "--modules=" + driver.string(),
                      "--log=" + logFile_.string()},
             .environment = environment,
             .passedFd = ends[1],
