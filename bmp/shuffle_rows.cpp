@@ -34,15 +34,17 @@ void bgr24Plain(const std::uint8_t *__restrict src, std::uint32_t *__restrict ds
 
 namespace {
 
+// A shuffle index that gives a 0 byte (its top bit set).
+constexpr char kNoByte = char(0x80);
+
 // Spreads the 12 bytes of four pixels from byte `first` on into four 32-bit
-// lanes; the fourth byte of each lane comes out 0 (an index with the top bit set).
+// lanes; the fourth byte of each lane comes out 0.
 __m128i spreadFrom(char first)
 {
-    constexpr char kNone = char(0x80);
-    return _mm_setr_epi8(first, char(first + 1), char(first + 2), kNone, char(first + 3),
-                         char(first + 4), char(first + 5), kNone, char(first + 6), char(first + 7),
-                         char(first + 8), kNone, char(first + 9), char(first + 10),
-                         char(first + 11), kNone);
+    return _mm_setr_epi8(first, char(first + 1), char(first + 2), kNoByte, char(first + 3),
+                         char(first + 4), char(first + 5), kNoByte, char(first + 6),
+                         char(first + 7), char(first + 8), kNoByte, char(first + 9),
+                         char(first + 10), char(first + 11), kNoByte);
 }
 
 // Sixteen pixels at a time: three 16-byte loads hold exactly their 48 bytes,
@@ -106,9 +108,6 @@ void bgr24ShuffleStreaming(const std::uint8_t *src, std::uint32_t *dst, std::uin
 }
 
 namespace {
-
-// The byte of each output channel within a pixel, or none (kNoByte).
-constexpr char kNoByte = char(0x80);
 
 __m128i bytes32Spread(const BitFields &f, bool hasAlpha)
 {
