@@ -77,4 +77,34 @@ inline void fillAlternating(std::uint32_t *dst, std::uint32_t count, std::uint32
     std::memcpy(dst + count - 4, count % 2 ? odd : even, sizeof even);
 }
 
+// As fillColour and fillAlternating, for a run that may write past its end
+// as far as `room` pixels (room >= count) because what lies there is written
+// again later: a short run, the most common, then takes two stores and no
+// branch on its length.
+inline constexpr std::uint32_t kShortRun = 8;
+
+inline void fillColourWithin(std::uint32_t *dst, std::uint32_t count, std::uint32_t room,
+                             std::uint32_t colour)
+{
+    if (count <= kShortRun && room >= kShortRun) {
+        const std::uint32_t four[4] = {colour, colour, colour, colour};
+        std::memcpy(dst, four, sizeof four);
+        std::memcpy(dst + 4, four, sizeof four);
+        return;
+    }
+    fillColour(dst, count, colour);
+}
+
+inline void fillAlternatingWithin(std::uint32_t *dst, std::uint32_t count, std::uint32_t room,
+                                  std::uint32_t first, std::uint32_t second)
+{
+    if (count <= kShortRun && room >= kShortRun) {
+        const std::uint32_t four[4] = {first, second, first, second};
+        std::memcpy(dst, four, sizeof four);
+        std::memcpy(dst + 4, four, sizeof four);
+        return;
+    }
+    fillAlternating(dst, count, first, second);
+}
+
 } // namespace bmp

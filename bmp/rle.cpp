@@ -16,9 +16,10 @@ struct Rle8Pixels
 
     static std::uint64_t absoluteBytes(std::uint32_t n) { return n; }
     static std::uint32_t pixelsIn(std::uint64_t bytes) { return static_cast<std::uint32_t>(bytes); }
-    void fill(std::uint32_t *dst, std::uint32_t n, const std::uint8_t *run) const
+    void fill(std::uint32_t *dst, std::uint32_t n, std::uint32_t room,
+              const std::uint8_t *run) const
     {
-        fillColour(dst, n, palette[run[0]]);
+        fillColourWithin(dst, n, room, palette[run[0]]);
     }
     void copy(std::uint32_t *dst, std::uint32_t n, const std::uint8_t *src) const
     {
@@ -37,9 +38,10 @@ struct Rle4Pixels
         return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes * 2, 255));
     }
     // A run alternates the colours of the byte's high and low nibbles.
-    void fill(std::uint32_t *dst, std::uint32_t n, const std::uint8_t *run) const
+    void fill(std::uint32_t *dst, std::uint32_t n, std::uint32_t room,
+              const std::uint8_t *run) const
     {
-        fillAlternating(dst, n, palette[run[0] >> 4], palette[run[0] & 15]);
+        fillAlternatingWithin(dst, n, room, palette[run[0] >> 4], palette[run[0] & 15]);
     }
     void copy(std::uint32_t *dst, std::uint32_t n, const std::uint8_t *src) const
     {
@@ -56,9 +58,10 @@ struct Rle24Pixels
     {
         return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes / 3, 255));
     }
-    void fill(std::uint32_t *dst, std::uint32_t n, const std::uint8_t *run) const
+    void fill(std::uint32_t *dst, std::uint32_t n, std::uint32_t room,
+              const std::uint8_t *run) const
     {
-        fillColour(dst, n, opaqueFromBgr(run));
+        fillColourWithin(dst, n, room, opaqueFromBgr(run));
     }
     void copy(std::uint32_t *dst, std::uint32_t n, const std::uint8_t *src) const
     {
@@ -122,7 +125,9 @@ void decodeCodes(std::span<const std::uint8_t> data, const Pixels &pixels, const
             if (size - pos < 1 + Pixels::kRunBytes)
                 return;
             const std::uint32_t n = std::min(count, width - x);
-            pixels.fill(cursor.write(x, y, n), n, bytes + pos + 1);
+            // The rest of the row is written again after the run, so the
+            // run may spill into it.
+            pixels.fill(cursor.write(x, y, n), n, width - x, bytes + pos + 1);
             x += n;
             pos += 1 + Pixels::kRunBytes;
             continue;

@@ -274,7 +274,7 @@ struct RleStream
     std::vector<std::uint8_t> bytes;
 };
 
-// Streams that leave pixels unset in each way the codes allow, on a 7 x 4 canvas.
+// Streams that leave pixels unset in each way the codes allow, on a canvas 4 rows high.
 std::vector<RleStream> skippingStreams()
 {
     return {
@@ -314,11 +314,12 @@ std::vector<RleStream> skippingStreams()
     };
 }
 
-std::vector<std::uint32_t> decodeOnto(const RleStream &stream, bool topDown, std::uint32_t fill)
+std::vector<std::uint32_t> decodeOnto(const RleStream &stream, std::uint32_t width, bool topDown,
+                                      std::uint32_t fill)
 {
-    constexpr std::uint32_t kWidth = 7, kHeight = 4;
-    std::vector<std::uint32_t> pixels(kWidth * kHeight, fill);
-    const bmp::Canvas canvas{pixels.data(), kWidth, kHeight, topDown};
+    constexpr std::uint32_t kHeight = 4;
+    std::vector<std::uint32_t> pixels(width * kHeight, fill);
+    const bmp::Canvas canvas{pixels.data(), width, kHeight, topDown};
     const bmp::Palette palette = distinctPalette();
     switch (stream.kind) {
     case Kind::Rle8:
@@ -336,13 +337,19 @@ std::vector<std::uint32_t> decodeOnto(const RleStream &stream, bool topDown, std
 
 TEST(RleCanvas, SkippedPixelsAreClearedWhateverTheCanvasHeld)
 {
+    // On a narrow canvas runs are cut at the row's end; on a wide one a short
+    // run may spill past its end, into pixels written again after it.
     for (const RleStream &stream : skippingStreams()) {
-        for (bool topDown : {false, true}) {
-            const std::vector<std::uint32_t> onZero = decodeOnto(stream, topDown, 0);
-            const std::vector<std::uint32_t> onGarbage = decodeOnto(stream, topDown, kGuard);
-            EXPECT_EQ(onGarbage, onZero) << stream.name << (topDown ? ", top-down" : "");
-            // Some pixels are skipped, else the case would not test the clearing.
-            EXPECT_NE(std::count(onZero.begin(), onZero.end(), 0u), 0) << stream.name;
+        for (std::uint32_t width : {7u, 40u}) {
+            for (bool topDown : {false, true}) {
+                const std::vector<std::uint32_t> onZero = decodeOnto(stream, width, topDown, 0);
+                const std::vector<std::uint32_t> onGarbage =
+                    decodeOnto(stream, width, topDown, kGuard);
+                EXPECT_EQ(onGarbage, onZero)
+                    << stream.name << ", " << width << " wide" << (topDown ? ", top-down" : "");
+                // Some pixels are skipped, else the case would not test the clearing.
+                EXPECT_NE(std::count(onZero.begin(), onZero.end(), 0u), 0) << stream.name;
+            }
         }
     }
 }
