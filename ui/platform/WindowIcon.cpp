@@ -3,28 +3,59 @@
 #include "ui/platform/Installation.h"
 
 #include <QFile>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
-constexpr char kDefaultTheme[] = "hicolor";
+// Where an installation puts its icons: the freedesktop default theme, one
+// folder per size ("48x48"), each with the applications' icons.
+constexpr char kThemeFolder[] = "/icons/hicolor";
+constexpr char kApplicationsFolder[] = "/apps/";
+constexpr char kPngSuffix[] = ".png";
+
+// The side of a square size folder's name ("64x64"), or 0 for any other
+// name ("scalable", "64x64@2", ".").
+int SquareSide(const char *name)
+{
+    const QByteArrayView view(name);
+    const qsizetype cross = view.indexOf('x');
+    if (cross <= 0 || view.first(cross) != view.sliced(cross + 1))
+        return 0;
+    bool ok = false;
+    const int side = view.first(cross).toInt(&ok);
+    return ok && side > 0 ? side : 0;
+}
+
+bool IsFile(const QByteArray &path)
+{
+    struct stat status
+    {};
+    return ::stat(path.constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
 
 } // namespace
 
 QIcon WindowIconFor(const QString &appId, const QString &builtIn)
 {
-    // An installation under a prefix the desktop does not search (an install
-    // for the tests, a prefix of one's own) still finds its own icon.
+    // The installation's icon files are looked up where it puts them rather
+    // than through the icon theme: reading the theme's index would cost every
+    // start several milliseconds before the first frame. Each file is read
+    // only when a window asks for its icon.
+    QIcon icon;
     const QByteArray data = InstalledDataFolder();
     if (!data.isEmpty()) {
-        const QString icons = QFile::decodeName(data + "/icons");
-        QStringList paths = QIcon::themeSearchPaths();
-        if (!paths.contains(icons)) {
-            paths.append(icons);
-            QIcon::setThemeSearchPaths(paths);
+        const QByteArray theme = data + kThemeFolder;
+        const QByteArray file = kApplicationsFolder + QFile::encodeName(appId) + kPngSuffix;
+        if (DIR *folder = ::opendir(theme.constData())) {
+            while (const dirent *entry = ::readdir(folder)) {
+                const int side = SquareSide(entry->d_name);
+                const QByteArray path = theme + '/' + entry->d_name + file;
+                if (side > 0 && IsFile(path))
+                    icon.addFile(QFile::decodeName(path), QSize(side, side));
+            }
+            ::closedir(folder);
         }
     }
-    // Outside a desktop that names its icon theme, the freedesktop default.
-    if (QIcon::themeName().isEmpty())
-        QIcon::setThemeName(QString::fromLatin1(kDefaultTheme));
-    return QIcon::fromTheme(appId, QIcon(builtIn));
+    return icon.isNull() ? QIcon(builtIn) : icon;
 }

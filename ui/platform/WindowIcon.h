@@ -1,6 +1,6 @@
 // The icon the windows show to the desktop (on X11, _NET_WM_ICON): the
-// icon theme's icon of the application, found also in the program's own
-// installation, or the copy built into the program when it is not installed.
+// icon of the application in the program's own installation, in each size it
+// holds, or the copy built into the program when it is not installed.
 #pragma once
 
 #include <QIcon>
