@@ -30,9 +30,9 @@ bool PixmapsWanted()
 
 } // namespace
 
-TImage::TImage(QObject *owner) : TGraphicControl(owner), picture_(new TPicture(this))
+TImage::TImage(QObject *owner)
+    : TGraphicControl(owner), picture_(new TPicture([this] { PictureChanged(); }, this))
 {
-    connect(picture_, &TPicture::Changed, this, &TImage::PictureChanged);
     if (QGuiApplication::platformName() == QLatin1String("xcb") && PixmapsWanted() &&
         IsWholeNumber(screen()->devicePixelRatio())) {
         direct_ = true;

@@ -3,5 +3,5 @@
 void TPicture::SetBitmap(const TBitmap *value)
 {
     bitmap_.Assign(value ? *value : TBitmap());
-    emit Changed();
+    changed_();
 }

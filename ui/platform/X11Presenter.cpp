@@ -70,10 +70,17 @@ void X11Presenter::Clear()
     pixmaps_.clear();
 }
 
-std::uint32_t X11Presenter::Find(std::int64_t key) const
+std::uint32_t X11Presenter::Find(std::int64_t key)
 {
-    const auto found = pixmaps_.find(key);
-    return found == pixmaps_.end() ? 0 : found->second;
+    const std::size_t count = pixmaps_.size();
+    for (std::size_t step = 1; step <= count; ++step) {
+        const std::size_t at = (lastFound_ + step) % count;
+        if (pixmaps_[at].first == key) {
+            lastFound_ = at;
+            return pixmaps_[at].second;
+        }
+    }
+    return 0;
 }
 
 std::uint32_t X11Presenter::Upload(std::int64_t key, const QImage &picture)
@@ -94,7 +101,7 @@ std::uint32_t X11Presenter::Upload(std::int64_t key, const QImage &picture)
         xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, picture.width(), rows, 0, top, 0,
                       depth_, rowBytes * rows, picture.constScanLine(top));
     }
-    pixmaps_.emplace(key, pixmap);
+    pixmaps_.emplace_back(key, pixmap);
     return pixmap;
 }
 

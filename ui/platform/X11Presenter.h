@@ -7,7 +7,8 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class X11Presenter
 {
@@ -44,7 +45,7 @@ public:
 
 private:
     X11Presenter(void *connection, std::uint32_t window, std::uint8_t depth);
-    std::uint32_t Find(std::int64_t key) const;
+    std::uint32_t Find(std::int64_t key);
     std::uint32_t Upload(std::int64_t key, const QImage &picture);
     void Copy(std::uint32_t pixmap, Background background);
 
@@ -53,5 +54,9 @@ private:
     std::uint8_t depth_;
     std::uint32_t gc_;
     QSize size_;
-    std::unordered_map<std::int64_t, std::uint32_t> pixmaps_;
+    // Keys and pixmaps in the order they were uploaded: an animation shows
+    // them in that order, so the next to find is mostly the one after the
+    // last found.
+    std::vector<std::pair<std::int64_t, std::uint32_t>> pixmaps_;
+    std::size_t lastFound_ = 0;
 };
