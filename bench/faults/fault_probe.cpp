@@ -1,18 +1,27 @@
 // Starts a program on the X display of $DISPLAY in the current directory and
 // reports, for the first top-level window it maps (the main window or an
 // error box): the time from start to the mapping, the program's peak
-// resident size then, and how many pixels of the window are black at that
-// moment (the program is stopped while the window is read, so that it
-// cannot paint first).
+// resident size then, and how many pixels of the window show the screen's
+// black at that moment (the program is stopped while the window is read).
+//
+// Stopping the program at the mapping cannot hold back a paint it has already
+// sent, so the window is caught bare in some runs and with some of its
+// content in others, and the strokes of its text have black pixels of their
+// own. The screen's black covers areas, so a black pixel counts as such only
+// when its neighbours in the window are black too; the others are counted
+// apart, as drawn black.
 //
 // usage: fault_probe PROGRAM
-// prints: map_ms=<ms> vmhwm_kib=<KiB> black_pixels=<count> pixels=<count>
+// prints: map_ms=<ms> vmhwm_kib=<KiB> black_pixels=<count> drawn_black=<count>
+//         pixels=<count>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -70,22 +79,44 @@ Window waitForMapping(Display *display, pid_t pid, Clock::time_point deadline)
     }
 }
 
-long blackPixels(Display *display, Window window, long *pixels)
+struct BlackCount
+{
+    long inAreas = 0; // black with all its neighbours in the window
+    long drawn = 0;   // the other black pixels: strokes of text, picture detail
+    long pixels = 0;
+};
+
+bool blackAt(XImage *image, int x, int y)
+{
+    return (XGetPixel(image, x, y) & 0xFFFFFF) == kBlack;
+}
+
+bool blackAround(XImage *image, int x, int y, int width, int height)
+{
+    for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny)
+        for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx)
+            if (!blackAt(image, nx, ny))
+                return false;
+    return true;
+}
+
+std::optional<BlackCount> countBlack(Display *display, Window window)
 {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes))
-        return -1;
-    XImage *image =
-        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        return std::nullopt;
+    const int width = attributes.width, height = attributes.height;
+    XImage *image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
     if (image == nullptr)
-        return -1;
-    long black = 0;
-    for (int y = 0; y < attributes.height; ++y)
-        for (int x = 0; x < attributes.width; ++x)
-            black += (XGetPixel(image, x, y) & 0xFFFFFF) == kBlack;
-    *pixels = long{attributes.width} * attributes.height;
+        return std::nullopt;
+    BlackCount count;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (blackAt(image, x, y))
+                ++(blackAround(image, x, y, width, height) ? count.inAreas : count.drawn);
+    count.pixels = long{width} * height;
     XDestroyImage(image);
-    return black;
+    return count;
 }
 
 } // namespace
@@ -113,20 +144,21 @@ int main(int argc, char **argv)
     const Window window = waitForMapping(display, pid, started + kPatience);
     const auto mapped = Clock::now();
     kill(pid, SIGSTOP);
-    long pixels = 0;
-    const long black = window != 0 ? blackPixels(display, window, &pixels) : -1;
+    const std::optional<BlackCount> black =
+        window != 0 ? countBlack(display, window) : std::nullopt;
     const long peak = peakResidentKib(pid);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    if (window == 0) {
-        std::printf("map_ms=none vmhwm_kib=%ld black_pixels=none pixels=none\n", peak);
+    if (window == 0 || !black) {
+        std::printf("map_ms=none vmhwm_kib=%ld black_pixels=none drawn_black=none pixels=none\n",
+                    peak);
         return 1;
     }
     std::printf(
-        "map_ms=%lld vmhwm_kib=%ld black_pixels=%ld pixels=%ld\n",
+        "map_ms=%lld vmhwm_kib=%ld black_pixels=%ld drawn_black=%ld pixels=%ld\n",
         static_cast<long long>(
             std::chrono::duration_cast<std::chrono::milliseconds>(mapped - started).count()),
-        peak, black, pixels);
+        peak, black->inAreas, black->drawn, black->pixels);
     XCloseDisplay(display);
     return 0;
 }
