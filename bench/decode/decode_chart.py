@@ -8,6 +8,7 @@ per page mode and picture size, one group of bars per pixel format.
 """
 import json
 import pathlib
+import re
 import sys
 
 import matplotlib
@@ -59,17 +60,23 @@ def print_table(pages, cases):
               f"{ratio(r.get('floor'), r.get('bmp')):>10}")
 
 
+def split_case(case):
+    """("bitfields16_rgb565", "145_file") from "bitfields16_rgb565_145_file"."""
+    m = re.search(r"_(\d+(?:_file)?)$", case)
+    return (case[: m.start()], m.group(1)) if m else (case, "")
+
+
 def chart(table, path):
-    sizes = sorted({c.split("_", 1)[1] for cases in table.values() for c in cases
-                    if "_" in c}, key=lambda s: (not s.startswith("4096"), s))
+    sizes = sorted({split_case(c)[1] for cases in table.values() for c in cases},
+                   key=lambda s: (not s.startswith("4096"), s))
     fig, axes = plt.subplots(len(PAGES), len(sizes), figsize=(8 * len(sizes), 5 * len(PAGES)),
                              squeeze=False)
     width = 0.8 / len(READERS)
     for row, pages in enumerate(PAGES):
         for col, size in enumerate(sizes):
             ax = axes[row][col]
-            cases = sorted(c for c in table[pages] if c.endswith("_" + size))
-            formats = [c[: -len(size) - 1] for c in cases]
+            cases = sorted(c for c in table[pages] if split_case(c)[1] == size)
+            formats = [split_case(c)[0] for c in cases]
             for i, reader in enumerate(READERS):
                 values = [table[pages][c].get(reader, 0) for c in cases]
                 ax.bar([x + i * width for x in range(len(cases))], values, width, label=reader)
