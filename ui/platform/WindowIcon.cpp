@@ -40,8 +40,8 @@ QIcon WindowIconFor(const QString &appId, const QString &builtIn)
 {
     // The installation's icon files are looked up where it puts them rather
     // than through the icon theme: reading the theme's index would cost every
-    // start several milliseconds before the first frame. Each file is read
-    // only when a window asks for its icon.
+    // start several milliseconds before the first frame. The files are small
+    // (one per size), so reading them here costs little.
     QIcon icon;
     const QByteArray data = InstalledDataFolder();
     if (!data.isEmpty()) {
