@@ -1,8 +1,7 @@
 #include "ui/picture/JpegStream.h"
 
-#include "ui/picture/PictureBudget.h"
+#include "ui/picture/StreamOutcome.h"
 
-#include <QStringList>
 #include <bit>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared first
@@ -21,11 +20,7 @@ struct JpegRead
 {
     jpeg_error_mgr manager; // first: libjpeg hands back a pointer to it
     std::jmp_buf jump;
-    QString error;
-    QStringList warnings;
-    bool overBudget = false;
-    bool decoded = false;
-    QImage image;
+    StreamOutcome outcome;
 };
 
 JpegRead &ReadOf(j_common_ptr info)
@@ -42,7 +37,7 @@ QString MessageOf(j_common_ptr info)
 
 [[noreturn]] void OnError(j_common_ptr info)
 {
-    ReadOf(info).error = MessageOf(info);
+    ReadOf(info).outcome.error = MessageOf(info);
     std::longjmp(ReadOf(info).jump, 1);
 }
 
@@ -50,7 +45,7 @@ QString MessageOf(j_common_ptr info)
 // its printing them.
 void OnMessage(j_common_ptr info)
 {
-    ReadOf(info).warnings.append(MessageOf(info));
+    ReadOf(info).outcome.warnings.append(MessageOf(info));
 }
 
 // CMYK, stored inverted as Adobe's applications write it or as it is, to the
@@ -80,7 +75,7 @@ void Decode(jpeg_decompress_struct &info, std::span<const std::uint8_t> stream, 
     jpeg_mem_src(&info, stream.data(), static_cast<unsigned long>(stream.size()));
     jpeg_read_header(&info, TRUE);
     if (qint64{info.image_width} * info.image_height * kBytesPerPixel > budgetBytes) {
-        read.overBudget = true;
+        read.outcome.overBudget = true;
         return;
     }
     info.mem->max_memory_to_use = static_cast<long>(budgetBytes);
@@ -92,23 +87,23 @@ void Decode(jpeg_decompress_struct &info, std::span<const std::uint8_t> stream, 
             std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(&info);
     if (info.output_components != kCmykComponents) {
-        read.error = QStringLiteral("unexpected number of components");
+        read.outcome.error = QStringLiteral("unexpected number of components");
         return;
     }
-    read.image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                        QImage::Format_ARGB32);
-    if (read.image.isNull()) {
-        read.overBudget = true;
+    read.outcome.image = QImage(static_cast<int>(info.output_width),
+                                static_cast<int>(info.output_height), QImage::Format_ARGB32);
+    if (read.outcome.image.isNull()) {
+        read.outcome.overBudget = true;
         return;
     }
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = read.image.scanLine(static_cast<int>(info.output_scanline));
+        JSAMPROW row = read.outcome.image.scanLine(static_cast<int>(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
     if (cmyk)
-        CmykToArgb32(read.image, info.saw_Adobe_marker != 0);
-    read.decoded = true;
+        CmykToArgb32(read.outcome.image, info.saw_Adobe_marker != 0);
+    read.outcome.decoded = true;
 }
 
 } // namespace
@@ -124,15 +119,5 @@ QImage DecodeJpegStream(std::span<const std::uint8_t> stream, qint64 budgetBytes
         Decode(info, stream, read, budgetBytes);
     jpeg_destroy_decompress(&info);
 
-    if (read.overBudget) {
-        *reason = PictureBudget::ExceededReason();
-        return {};
-    }
-    if (!read.decoded) {
-        *reason = QStringLiteral("JPEG stream: ") + read.error;
-        if (!read.warnings.isEmpty())
-            *reason += QStringLiteral(" (%1)").arg(read.warnings.join(QStringLiteral("; ")));
-        return {};
-    }
-    return std::move(read.image);
+    return ConcludeStream(std::move(read.outcome), QStringLiteral("JPEG stream"), reason);
 }

@@ -1,8 +1,7 @@
 #include "ui/picture/PngStream.h"
 
-#include "ui/picture/PictureBudget.h"
+#include "ui/picture/StreamOutcome.h"
 
-#include <QStringList>
 #include <bit>
 #include <csetjmp>
 #include <cstring>
@@ -19,11 +18,7 @@ struct PngRead
 {
     std::span<const std::uint8_t> stream;
     std::size_t offset = 0;
-    QString error{};
-    QStringList warnings{};
-    bool overBudget = false;
-    bool decoded = false;
-    QImage image{};
+    StreamOutcome outcome{};
 };
 
 PngRead &ReadOf(png_structp png)
@@ -33,13 +28,13 @@ PngRead &ReadOf(png_structp png)
 
 [[noreturn]] void OnError(png_structp png, png_const_charp message)
 {
-    ReadOf(png).error = QString::fromLocal8Bit(message);
+    ReadOf(png).outcome.error = QString::fromLocal8Bit(message);
     png_longjmp(png, 1);
 }
 
 void OnWarning(png_structp png, png_const_charp message)
 {
-    ReadOf(png).warnings.append(QString::fromLocal8Bit(message));
+    ReadOf(png).outcome.warnings.append(QString::fromLocal8Bit(message));
 }
 
 void ReadBytes(png_structp png, png_bytep into, png_size_t length)
@@ -76,7 +71,7 @@ void Decode(png_structp png, png_infop info, PngRead &read, qint64 budgetBytes)
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     if (qint64{width} * height * kBytesPerPixel > budgetBytes) {
-        read.overBudget = true;
+        read.outcome.overBudget = true;
         return;
     }
     AskForArgb32(png);
@@ -84,16 +79,17 @@ void Decode(png_structp png, png_infop info, PngRead &read, qint64 budgetBytes)
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != std::size_t{width} * kBytesPerPixel)
         png_error(png, "unexpected row layout");
-    read.image = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
-    if (read.image.isNull()) {
-        read.overBudget = true;
+    read.outcome.image =
+        QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
+    if (read.outcome.image.isNull()) {
+        read.outcome.overBudget = true;
         return;
     }
     for (int pass = 0; pass < passes; ++pass)
-        for (int y = 0; y < read.image.height(); ++y)
-            png_read_row(png, read.image.scanLine(y), nullptr);
+        for (int y = 0; y < read.outcome.image.height(); ++y)
+            png_read_row(png, read.outcome.image.scanLine(y), nullptr);
     png_read_end(png, nullptr);
-    read.decoded = true;
+    read.outcome.decoded = true;
 }
 
 } // namespace
@@ -104,20 +100,10 @@ QImage DecodePngStream(std::span<const std::uint8_t> stream, qint64 budgetBytes,
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, OnError, OnWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr)
-        read.error = QStringLiteral("out of memory");
+        read.outcome.error = QStringLiteral("out of memory");
     else if (setjmp(png_jmpbuf(png)) == 0)
         Decode(png, info, read, budgetBytes);
     png_destroy_read_struct(&png, &info, nullptr);
 
-    if (read.overBudget) {
-        *reason = PictureBudget::ExceededReason();
-        return {};
-    }
-    if (!read.decoded) {
-        *reason = QStringLiteral("PNG stream: ") + read.error;
-        if (!read.warnings.isEmpty())
-            *reason += QStringLiteral(" (%1)").arg(read.warnings.join(QStringLiteral("; ")));
-        return {};
-    }
-    return std::move(read.image);
+    return ConcludeStream(std::move(read.outcome), QStringLiteral("PNG stream"), reason);
 }
