@@ -29,6 +29,16 @@ QByteArray Bmp24(const QImage &image)
     return ToByteArray(file.write());
 }
 
+QByteArray BmpHolding(const QByteArray &stream, std::uint32_t compression)
+{
+    bmptest::BmpFile file;
+    file.info.bitCount = 0;
+    file.info.compression = compression;
+    file.info.imageSize = static_cast<std::uint32_t>(stream.size());
+    file.pixels.assign(stream.begin(), stream.end());
+    return ToByteArray(file.write());
+}
+
 QImage Solid(int width, int height, QRgb color)
 {
     QImage image(width, height, QImage::Format_ARGB32);

@@ -14,6 +14,9 @@
 // A 24-bit bottom-up BMP with a 40-byte header holding `image`'s colours,
 // made by the decoder tests' writer.
 QByteArray Bmp24(const QImage &image);
+// A BMP whose pixel data is `stream`, a PNG or JPEG stream as `compression`
+// (4 or 5) says.
+QByteArray BmpHolding(const QByteArray &stream, std::uint32_t compression);
 QByteArray ToByteArray(const std::vector<std::uint8_t> &bytes);
 // A `width` x `height` image of `color`.
 QImage Solid(int width, int height, QRgb color);

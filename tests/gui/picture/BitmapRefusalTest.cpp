@@ -77,16 +77,6 @@ QByteArray Encoded(const QImage &image, const char *format)
     return bytes;
 }
 
-QByteArray WithEmbedded(const QByteArray &stream, bmptest::Compression compression)
-{
-    bmptest::BmpFile file;
-    file.info.bitCount = 0;
-    file.info.compression = compression;
-    file.info.imageSize = static_cast<std::uint32_t>(stream.size());
-    file.pixels.assign(stream.begin(), stream.end());
-    return ToByteArray(file.write());
-}
-
 // Bytes this process has read from files so far.
 qint64 BytesRead()
 {
@@ -128,7 +118,7 @@ TEST(BitmapRefusal, TellsThePathAndThePreciseReasonOnStandardError)
     masks.pixels = bmptest::Bytes(4, 0);
     const QByteArray badMasks = ToByteArray(masks.write());
     WriteFile(QStringLiteral("masks.bmp"), badMasks);
-    WriteFile(QStringLiteral("huge.bmp"), WithEmbedded(JpegClaiming(60000, 60000), bmptest::kJpeg));
+    WriteFile(QStringLiteral("huge.bmp"), BmpHolding(JpegClaiming(60000, 60000), bmptest::kJpeg));
     WriteFile(QStringLiteral("line\nbreak.bmp"), text);
 
     const QString here = QDir::currentPath() + QLatin1Char('/');
@@ -184,7 +174,7 @@ TEST(BitmapRefusal, TellsWhyAnEmbeddedStreamCannotBeDecodedInItsDecodersWords)
     };
     for (const auto &c : cases) {
         const QString name = QString::fromUtf8(c.name) + QStringLiteral(".bmp");
-        WriteFile(name, WithEmbedded(c.stream, c.compression));
+        WriteFile(name, BmpHolding(c.stream, c.compression));
         // The decoders' own words, in the one line and nowhere else.
         EXPECT_EQ(ErrorLineOf(name), ExpectedLine(QDir::current().absoluteFilePath(name), c.reason))
             << c.name;
@@ -249,7 +239,7 @@ TEST(PictureBudget, APictureTakingExactlyWhatIsLeftLoadsAndOneByteMoreIsRefused)
         QByteArray file;
     } cases[] = {
         {"uncompressed", Bmp24(picture)},
-        {"embedded PNG", WithEmbedded(png, bmptest::kPng)},
+        {"embedded PNG", BmpHolding(png, bmptest::kPng)},
     };
     ScratchDirectory dir;
     for (const auto &c : cases) {
@@ -278,7 +268,7 @@ TEST(PictureBudget, AnEmbeddedStreamBeyondItIsRefusedBeforeItIsDecoded)
 {
     ScratchDirectory dir;
     // 60000 x 60000 ARGB pixels are far beyond the budget.
-    WriteFile(QStringLiteral("huge.bmp"), WithEmbedded(JpegClaiming(60000, 60000), bmptest::kJpeg));
+    WriteFile(QStringLiteral("huge.bmp"), BmpHolding(JpegClaiming(60000, 60000), bmptest::kJpeg));
     const qint64 left = PictureBudget::Left();
     TBitmap bitmap;
     EXPECT_THROW(bitmap.LoadFromFile(QStringLiteral("huge.bmp")), EInvalidGraphic);

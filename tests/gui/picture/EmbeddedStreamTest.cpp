@@ -87,16 +87,6 @@ QImage ReadByQt(const QByteArray &stream, const char *format)
     return QImage::fromData(stream, format).convertToFormat(QImage::Format_ARGB32);
 }
 
-QByteArray FrameHolding(const QByteArray &stream, bmptest::Compression compression)
-{
-    bmptest::BmpFile file;
-    file.info.bitCount = 0;
-    file.info.compression = compression;
-    file.info.imageSize = static_cast<std::uint32_t>(stream.size());
-    file.pixels.assign(stream.begin(), stream.end());
-    return ToByteArray(file.write());
-}
-
 } // namespace
 
 TEST(EmbeddedStream, DecodesEveryKindToThePixelsOfQtsReaders)
@@ -123,7 +113,7 @@ TEST(EmbeddedStream, DecodesEveryKindToThePixelsOfQtsReaders)
         const QByteArray &stream = c.stream;
         const bool png = QByteArray(c.format) == "PNG";
         const QString name = QString::fromUtf8(c.name) + QStringLiteral(".bmp");
-        WriteFile(name, FrameHolding(stream, png ? bmptest::kPng : bmptest::kJpeg));
+        WriteFile(name, BmpHolding(stream, png ? bmptest::kPng : bmptest::kJpeg));
         TBitmap bitmap;
         bitmap.LoadFromFile(name);
         const QImage expected = ReadByQt(stream, c.format);
