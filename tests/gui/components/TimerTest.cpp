@@ -123,8 +123,10 @@ TEST_F(TimerFixture, ASlowHandlerDoesNotBringABurstOfTicks)
         QCoreApplication::processEvents();
     // Twelve periods passed during the first tick; they come as one tick,
     // besides one for each period that a loaded machine let pass after it.
+    // Both times are whole milliseconds, cut short: the time after the
+    // handler may be up to 2 ms longer than it reads.
     const qint64 afterHandler = counter.clock.elapsed() - (counter.times[0] + 60);
-    EXPECT_LE(counter.ticks - 1, 1 + afterHandler / 5 + 1) << afterHandler << " ms after it";
+    EXPECT_LE(counter.ticks - 1, 1 + (afterHandler + 2) / 5 + 1) << afterHandler << " ms after it";
 }
 
 TEST_F(TimerFixture, ALateTickIsNotFollowedByAnotherWithinAQuarterPeriod)
