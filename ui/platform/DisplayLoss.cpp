@@ -124,6 +124,11 @@ void Watch()
     }
 }
 
+void EndForLoss()
+{
+    EndNow();
+}
+
 void EndOnLossReport(const QString &message)
 {
     for (const QLatin1StringView report : kLossReports)

@@ -28,6 +28,10 @@ void Watch();
 // a message handler that holds Qt's messages back for a while.
 void EndOnLossReport(const QString &message);
 
+// Ends the process for the display's loss, as above, whether or not the
+// handling is armed: for a start-up that found the display gone.
+[[noreturn]] void EndForLoss();
+
 // Arms the handling; the Qt application must exist. Exit handlers run in the
 // reverse order of their registration, so arming again later keeps it ahead
 // of static objects created in between.

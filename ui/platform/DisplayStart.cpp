@@ -2,6 +2,7 @@
 
 #include "ui/platform/DisplayLoss.h"
 #include "ui/platform/StartDeadline.h"
+#include "ui/platform/StartFault.h"
 
 #include <QApplication>
 #include <QList>
@@ -192,6 +193,9 @@ std::unique_ptr<QApplication> StartQtApplication(int &argc, char **argv)
     {
         // Qt waits for the display server's answer without a limit.
         const StartDeadline answer(kDisplayAnswerDeadline, ReportUnansweredDisplay);
+        const StartFault fault(start.displayArgument.isEmpty()
+                                   ? QString::fromLocal8Bit(qgetenv("DISPLAY"))
+                                   : start.displayArgument);
         application = std::make_unique<QApplication>(argc, argv);
     }
     qInstallMessageHandler(start.previousHandler);
