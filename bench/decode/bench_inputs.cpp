@@ -148,6 +148,28 @@ bmpwriter::BmpFile bgr24Picture(int width, int height)
     return file;
 }
 
+// A run-length picture of banded rows, each encoded by `encodeRow`.
+Bytes runLengthFile(int width, int height, int bitCount,
+                    void (*encodeRow)(const std::vector<std::uint8_t> &, bmpwriter::RleWriter &))
+{
+    const bool rle8 = bitCount == 8;
+    bmpwriter::BmpFile file =
+        fileOf(width, height, bitCount, rle8 ? bmpwriter::kRle8 : bmpwriter::kRle4);
+    file.palette = spreadPalette(1 << bitCount);
+    bmpwriter::RleWriter rle(rle8 ? bmpwriter::RleWriter::Kind::Rle8
+                                  : bmpwriter::RleWriter::Kind::Rle4);
+    Noise noise;
+    for (int y = 0; y < height; ++y) {
+        encodeRow(bandedRow(width, noise), rle);
+        if (y + 1 < height)
+            rle.endOfLine();
+        else
+            rle.endOfBitmap();
+    }
+    file.pixels = rle.bytes();
+    return file.write();
+}
+
 } // namespace
 
 Bytes bgr24File(int width, int height)
@@ -185,36 +207,12 @@ Bytes palette8File(int width, int height)
 
 Bytes rle8File(int width, int height)
 {
-    bmpwriter::BmpFile file = fileOf(width, height, 8, bmpwriter::kRle8);
-    file.palette = spreadPalette(256);
-    bmpwriter::RleWriter rle(bmpwriter::RleWriter::Kind::Rle8);
-    Noise noise;
-    for (int y = 0; y < height; ++y) {
-        encodeRle8Row(bandedRow(width, noise), rle);
-        if (y + 1 < height)
-            rle.endOfLine();
-        else
-            rle.endOfBitmap();
-    }
-    file.pixels = rle.bytes();
-    return file.write();
+    return runLengthFile(width, height, 8, encodeRle8Row);
 }
 
 Bytes rle4File(int width, int height)
 {
-    bmpwriter::BmpFile file = fileOf(width, height, 4, bmpwriter::kRle4);
-    file.palette = spreadPalette(16);
-    bmpwriter::RleWriter rle(bmpwriter::RleWriter::Kind::Rle4);
-    Noise noise;
-    for (int y = 0; y < height; ++y) {
-        encodeRle4Row(bandedRow(width, noise), rle);
-        if (y + 1 < height)
-            rle.endOfLine();
-        else
-            rle.endOfBitmap();
-    }
-    file.pixels = rle.bytes();
-    return file.write();
+    return runLengthFile(width, height, 4, encodeRle4Row);
 }
 
 Bytes bitFieldsFile(int width, int height, int bitCount, const Masks &masks)
