@@ -1,8 +1,8 @@
 #include "ui/platform/StartFault.h"
 
 #include "ui/platform/DisplayLoss.h"
+#include "ui/platform/XDisplayName.h"
 
-#include <QRegularExpression>
 #include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -39,12 +39,8 @@ void OnFault(int signal)
 
 StartFault::StartFault(const QString &display)
 {
-    static const QRegularExpression localDisplay(QStringLiteral("^(?:unix)?:(\\d+)(?:\\.\\d+)?$"));
-    const QRegularExpressionMatch match = localDisplay.match(display);
-    if (!match.hasMatch())
-        return;
-    const QByteArray path = "/tmp/.X11-unix/X" + match.captured(1).toLatin1();
-    if (static_cast<std::size_t>(path.size()) >= sizeof serverSocket.sun_path)
+    const QByteArray path = LocalXSocketPath(display);
+    if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof serverSocket.sun_path)
         return;
     serverSocket.sun_family = AF_UNIX;
     std::memcpy(serverSocket.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
