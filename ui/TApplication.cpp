@@ -10,6 +10,7 @@
 #include "ui/platform/DisplayStart.h"
 #include "ui/platform/EmptyCaption.h"
 #include "ui/platform/Installation.h"
+#include "ui/platform/MallocArenas.h"
 #include "ui/platform/NativeBackground.h"
 #include "ui/platform/WindowIcon.h"
 
@@ -63,6 +64,7 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     if (!qApp) {
+        ShareOneMallocArena();
         // Qt holds on to the arguments as long as its application lives.
         commandLine_ = std::make_unique<CommandLine>();
         watchFiles_ = FollowCommandLine(commandLine_->storage, QStringLiteral(ANIM_VERSION)).watch;
