@@ -110,18 +110,18 @@ bool meantAsSRgb(const Space &space)
     return true;
 }
 
-using ToneCurve = Handle<cmsToneCurve *, cmsFreeToneCurve>;
+using ToneCurve = Handle<cmsToneCurve *, freeToneCurve>;
 
 cmsHPROFILE buildProfile(cmsContext context, const Space &space)
 {
     const cmsCIExyYTRIPLE primaries = {space.primaries[0], space.primaries[1], space.primaries[2]};
-    const ToneCurve red(cmsBuildGamma(context, space.gamma[0]));
-    const ToneCurve green(cmsBuildGamma(context, space.gamma[1]));
-    const ToneCurve blue(cmsBuildGamma(context, space.gamma[2]));
+    const ToneCurve red(lcms()->buildGamma(context, space.gamma[0]));
+    const ToneCurve green(lcms()->buildGamma(context, space.gamma[1]));
+    const ToneCurve blue(lcms()->buildGamma(context, space.gamma[2]));
     if (red.get() == nullptr || green.get() == nullptr || blue.get() == nullptr)
         return nullptr;
     cmsToneCurve *curves[] = {red.get(), green.get(), blue.get()};
-    return cmsCreateRGBProfileTHR(context, &kD65, &primaries, curves);
+    return lcms()->createRgbProfile(context, &kD65, &primaries, curves);
 }
 
 } // namespace

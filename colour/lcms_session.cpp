@@ -100,15 +100,17 @@ cmsPluginMemHandler budgetAllocator = {
 LcmsSession::LcmsSession() : outerMemoryInUse_(memoryInUse)
 {
     memoryInUse = &memoryInUse_;
-    context_ = cmsCreateContext(&budgetAllocator, nullptr);
-    if (context_ != nullptr)
-        cmsSetLogErrorHandlerTHR(context_, ignoreError);
+    if (const LcmsFunctions *functions = lcms()) {
+        context_ = functions->createContext(&budgetAllocator, nullptr);
+        if (context_ != nullptr)
+            functions->setLogErrorHandler(context_, ignoreError);
+    }
 }
 
 LcmsSession::~LcmsSession()
 {
     if (context_ != nullptr)
-        cmsDeleteContext(context_);
+        lcms()->deleteContext(context_);
     memoryInUse = outerMemoryInUse_;
 }
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "colour/handle.h"
+#include "colour/lcms_library.h"
 
 #include <cstddef>
-#include <lcms2.h>
 
 namespace colour {
 
@@ -22,7 +22,7 @@ public:
     LcmsSession(const LcmsSession &) = delete;
     LcmsSession &operator=(const LcmsSession &) = delete;
 
-    // Null when LittleCMS could not make the context.
+    // Null when LittleCMS could not be loaded or could not make the context.
     cmsContext context() const { return context_; }
 
 private:
@@ -31,6 +31,6 @@ private:
     cmsContext context_ = nullptr;
 };
 
-using Profile = Handle<cmsHPROFILE, cmsCloseProfile>;
+using Profile = Handle<cmsHPROFILE, closeProfile>;
 
 } // namespace colour

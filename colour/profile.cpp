@@ -11,8 +11,8 @@ bool convertFromProfile(std::span<const std::uint8_t> iccProfile, Intent intent,
     const LcmsSession session;
     if (session.context() == nullptr)
         return false;
-    const Profile source(cmsOpenProfileFromMemTHR(session.context(), iccProfile.data(),
-                                                  static_cast<cmsUInt32Number>(iccProfile.size())));
+    const Profile source(lcms()->openProfileFromMem(
+        session.context(), iccProfile.data(), static_cast<cmsUInt32Number>(iccProfile.size())));
     return convertToSRgb(session, source, intent, pixels);
 }
 

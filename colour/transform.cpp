@@ -43,22 +43,22 @@ cmsUInt32Number lcmsIntent(Intent intent)
 // of pixels.
 bool describesRgbPixels(cmsHPROFILE profile)
 {
-    if (cmsGetColorSpace(profile) != cmsSigRgbData)
+    if (lcms()->getColorSpace(profile) != cmsSigRgbData)
         return false;
-    const cmsProfileClassSignature kind = cmsGetDeviceClass(profile);
+    const cmsProfileClassSignature kind = lcms()->getDeviceClass(profile);
     return kind == cmsSigInputClass || kind == cmsSigDisplayClass || kind == cmsSigOutputClass ||
            kind == cmsSigColorSpaceClass;
 }
 
-using Transform = Handle<cmsHTRANSFORM, cmsDeleteTransform>;
+using Transform = Handle<cmsHTRANSFORM, deleteTransform>;
 
 void transformRun(cmsHTRANSFORM transform, std::span<std::uint32_t> pixels)
 {
     // Same format in and out: converting in place is safe.
     for (std::size_t done = 0; done < pixels.size(); done += kSlicePixels) {
         const std::size_t count = std::min(kSlicePixels, pixels.size() - done);
-        cmsDoTransform(transform, pixels.data() + done, pixels.data() + done,
-                       static_cast<cmsUInt32Number>(count));
+        lcms()->doTransform(transform, pixels.data() + done, pixels.data() + done,
+                            static_cast<cmsUInt32Number>(count));
     }
 }
 
@@ -95,12 +95,12 @@ bool convertToSRgb(const LcmsSession &session, const Profile &source, Intent int
 {
     if (source.get() == nullptr || !describesRgbPixels(source.get()))
         return false;
-    const Profile sRgb(cmsCreate_sRGBProfileTHR(session.context()));
+    const Profile sRgb(lcms()->createSRgbProfile(session.context()));
     if (sRgb.get() == nullptr)
         return false;
-    const Transform transform(cmsCreateTransformTHR(session.context(), source.get(), kPixelFormat,
-                                                    sRgb.get(), kPixelFormat, lcmsIntent(intent),
-                                                    kTransformFlags));
+    const Transform transform(lcms()->createTransform(session.context(), source.get(), kPixelFormat,
+                                                      sRgb.get(), kPixelFormat, lcmsIntent(intent),
+                                                      kTransformFlags));
     if (transform.get() == nullptr)
         return false;
     transformAll(transform.get(), pixels);
