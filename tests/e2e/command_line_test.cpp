@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -414,6 +415,17 @@ std::vector<std::string> iconSizes(const std::vector<unsigned long> &icons)
     return sizes;
 }
 
+// The image format plugins of Qt that a process has loaded.
+std::vector<std::string> imageFormatPlugins(pid_t pid)
+{
+    std::vector<std::string> plugins;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/imageformats/") != std::string::npos)
+            plugins.push_back(line.substr(line.rfind(' ') + 1));
+    return plugins;
+}
+
 TEST_F(Installed, WindowBelongsToItsMenuEntryWithTheThemesIcon)
 {
     auto entry = readDesktopEntry(installedDesktopEntry());
@@ -426,6 +438,8 @@ TEST_F(Installed, WindowBelongsToItsMenuEntryWithTheThemesIcon)
     const auto icons = display().netWmIcon(main);
     ASSERT_TRUE(icons) << "the window has no _NET_WM_ICON";
     EXPECT_EQ(iconSizes(*icons), (std::vector<std::string>{"128x128", "48x48", "64x64"}));
+    // Read as the PNG files they are, without asking every plugin about them.
+    EXPECT_EQ(imageFormatPlugins(program().pid()), std::vector<std::string>{});
 }
 
 TEST_F(Installed, WindowOfAProgramNotInstalledHasTheBuiltInIcon)

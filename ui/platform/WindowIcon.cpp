@@ -3,6 +3,9 @@
 #include "ui/platform/Installation.h"
 
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -13,6 +16,7 @@ namespace {
 constexpr char kThemeFolder[] = "/icons/hicolor";
 constexpr char kApplicationsFolder[] = "/apps/";
 constexpr char kPngSuffix[] = ".png";
+constexpr char kPngFormat[] = "png";
 
 // The side of a square size folder's name ("64x64"), or 0 for any other
 // name ("scalable", "64x64@2", ".").
@@ -34,6 +38,19 @@ bool IsFile(const QByteArray &path)
     return ::stat(path.constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// Adds the PNG file at `path` to `icon`. Told the format, the reader uses
+// Qt's own PNG decoder: left to guess it, it would first load every image
+// format plugin to ask each whether it reads the file. The desktop is given
+// every size anyway (_NET_WM_ICON), so nothing is decoded for nothing.
+void AddPng(QIcon *icon, const QString &path)
+{
+    QImageReader reader(path, kPngFormat);
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull())
+        icon->addPixmap(QPixmap::fromImage(image));
+}
+
 } // namespace
 
 QIcon WindowIconFor(const QString &appId, const QString &builtIn)
@@ -49,13 +66,14 @@ QIcon WindowIconFor(const QString &appId, const QString &builtIn)
         const QByteArray file = kApplicationsFolder + QFile::encodeName(appId) + kPngSuffix;
         if (DIR *folder = ::opendir(theme.constData())) {
             while (const dirent *entry = ::readdir(folder)) {
-                const int side = SquareSide(entry->d_name);
                 const QByteArray path = theme + '/' + entry->d_name + file;
-                if (side > 0 && IsFile(path))
-                    icon.addFile(QFile::decodeName(path), QSize(side, side));
+                if (SquareSide(entry->d_name) > 0 && IsFile(path))
+                    AddPng(&icon, QFile::decodeName(path));
             }
             ::closedir(folder);
         }
     }
-    return icon.isNull() ? QIcon(builtIn) : icon;
+    if (icon.isNull())
+        AddPng(&icon, builtIn);
+    return icon;
 }
