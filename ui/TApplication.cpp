@@ -73,6 +73,10 @@ void TApplication::Initialize()
         // own factors (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS) still scale
         // the whole window, as they scale every Qt program.
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        // Nothing here takes text, so an input method would only stand
+        // between the keys and the buttons; told "none", Qt loads no input
+        // method plugin at the start.
+        qputenv("QT_IM_MODULE", "none");
         // Reading the font configuration takes a good part of the start-up:
         // done on a thread of its own (once the environment is settled), it
         // overlaps Qt's connecting to the display, and Qt's own FcInit later

@@ -415,13 +415,13 @@ std::vector<std::string> iconSizes(const std::vector<unsigned long> &icons)
     return sizes;
 }
 
-// The image format plugins of Qt that a process has loaded.
-std::vector<std::string> imageFormatPlugins(pid_t pid)
+// The plugins of Qt of one kind ("imageformats") that a process has loaded.
+std::vector<std::string> loadedPlugins(pid_t pid, const std::string &kind)
 {
     std::vector<std::string> plugins;
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
     for (std::string line; std::getline(maps, line);)
-        if (line.find("/imageformats/") != std::string::npos)
+        if (line.find("/plugins/" + kind + "/") != std::string::npos)
             plugins.push_back(line.substr(line.rfind(' ') + 1));
     return plugins;
 }
@@ -439,7 +439,17 @@ TEST_F(Installed, WindowBelongsToItsMenuEntryWithTheThemesIcon)
     ASSERT_TRUE(icons) << "the window has no _NET_WM_ICON";
     EXPECT_EQ(iconSizes(*icons), (std::vector<std::string>{"128x128", "48x48", "64x64"}));
     // Read as the PNG files they are, without asking every plugin about them.
-    EXPECT_EQ(imageFormatPlugins(program().pid()), std::vector<std::string>{});
+    EXPECT_EQ(loadedPlugins(program().pid(), "imageformats"), std::vector<std::string>{});
+}
+
+TEST_F(Installed, LoadsNoInputMethod)
+{
+    // Even where the desktop names one: nothing in the program takes text.
+    start({.executable = installedProgram(),
+           .workingDirectory = framesIn("frames"),
+           .environment = {"QT_IM_MODULE=compose"}});
+    main = waitForSoleWindow();
+    EXPECT_EQ(loadedPlugins(program().pid(), "platforminputcontexts"), std::vector<std::string>{});
 }
 
 TEST_F(Installed, WindowOfAProgramNotInstalledHasTheBuiltInIcon)
