@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <fontconfig/fontconfig.h>
+#include <future>
 
 // The process's own arguments, kept while the Qt application that holds on
 // to them lives.
@@ -57,8 +58,8 @@ TApplication::TApplication()
 TApplication::~TApplication()
 {
     SetErrorReporter({});
-    if (fontWarmup_.joinable())
-        fontWarmup_.join();
+    if (warmup_.joinable())
+        warmup_.join();
 }
 
 void TApplication::Initialize()
@@ -77,13 +78,22 @@ void TApplication::Initialize()
         // between the keys and the buttons; told "none", Qt loads no input
         // method plugin at the start.
         qputenv("QT_IM_MODULE", "none");
-        // Reading the font configuration takes a good part of the start-up:
-        // done on a thread of its own (once the environment is settled), it
-        // overlaps Qt's connecting to the display, and Qt's own FcInit later
-        // finds it done.
-        fontWarmup_ = std::thread([] { FcInit(); });
+        // Reading the font configuration and connecting to the session bus
+        // take a good part of the start-up. A thread of its own reads the
+        // first (once the environment is settled) while Qt connects to the
+        // display, then makes the second once the Qt application exists,
+        // while the form is built: Qt's own FcInit and its accessibility
+        // bridge find them done. The thread is there already by then, as a
+        // new one would take a while to be first scheduled.
+        std::promise<bool> qtStarted;
+        warmup_ = std::thread([started = qtStarted.get_future()]() mutable {
+            FcInit();
+            if (started.get())
+                Accessibility::ConnectToSessionBus();
+        });
         DisplayLoss::Watch();
         qtApplication_ = StartQtApplication(commandLine_->argc, commandLine_->argv.data());
+        qtStarted.set_value(Accessibility::BridgeExpected());
     }
     // Names the menu entry and icon to the desktop (on Wayland, the app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(ANIM_APP_ID));
@@ -154,8 +164,8 @@ int TApplication::Run()
 // The form before the Qt application, the Qt application before the exit.
 void TApplication::TearDown()
 {
-    if (fontWarmup_.joinable())
-        fontWarmup_.join();
+    if (warmup_.joinable())
+        warmup_.join();
     delete mainForm_;
     if (qtApplication_) {
         DisplayLoss::Disarm();

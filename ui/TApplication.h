@@ -65,7 +65,7 @@ private:
 
     std::unique_ptr<CommandLine> commandLine_;
     std::unique_ptr<QApplication> qtApplication_;
-    std::thread fontWarmup_;
+    std::thread warmup_;
     QString title_;
     QPointer<TForm> mainForm_;
     bool watchFiles_ = false;

@@ -6,6 +6,8 @@
 #include "ui/components/TImage.h"
 #include "ui/components/TLabel.h"
 
+#include <QDBusConnection>
+#include <QGuiApplication>
 #include <QPushButton>
 
 namespace {
@@ -34,6 +36,17 @@ void Install()
     if (!installed)
         QAccessible::installFactory(InterfaceFor);
     installed = true;
+}
+
+bool BridgeExpected()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+}
+
+void ConnectToSessionBus()
+{
+    QDBusConnection::sessionBus();
 }
 
 } // namespace Accessibility
