@@ -3,8 +3,13 @@
 // drawn from the one list of shapes below so that they always agree.
 //
 // Usage: make_icon NAME DIR
-// writes DIR/hicolor/scalable/apps/NAME.svg and DIR/hicolor/SxS/apps/NAME.png.
+// writes DIR/hicolor/scalable/apps/NAME.svg and DIR/hicolor/SxS/apps/NAME.png;
+//        make_icon --built-in FILE
+// writes the copy built into the program: the 64-pixel icon as a 32-bit BMP
+// with alpha, which Qt reads without the PNG and zlib code that a PNG would
+// bring into memory at every start.
 #include "ball_colours.h"
+#include "bmp_writer/argb32_file.h"
 
 #include <QColor>
 #include <QFile>
@@ -24,6 +29,7 @@ using namespace ball;
 // Every shape is given on a square canvas of this many units.
 constexpr double kCanvas = 128;
 constexpr int kPngSizes[] = {48, 64, 128};
+constexpr int kBuiltInSize = 64;
 
 // A light spot on the ball, fading to its shaded surface.
 struct Shading
@@ -161,11 +167,29 @@ bool writeText(const std::filesystem::path &path, const QString &text)
 
 } // namespace
 
+bool writeBuiltIn(const std::filesystem::path &path, const std::vector<Shape> &shapes)
+{
+    const QImage image = pngImage(shapes, kBuiltInSize).convertToFormat(QImage::Format_ARGB32);
+    std::vector<std::uint32_t> argb;
+    argb.reserve(static_cast<std::size_t>(kBuiltInSize) * kBuiltInSize);
+    for (int y = 0; y < kBuiltInSize; ++y)
+        for (int x = 0; x < kBuiltInSize; ++x)
+            argb.push_back(image.pixel(x, y));
+    return bmpwriter::saveFile(path, bmpwriter::argb32File(kBuiltInSize, argb));
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_icon NAME DIR\n");
+        std::fprintf(stderr, "usage: make_icon NAME DIR\n       make_icon --built-in FILE\n");
         return 2;
+    }
+    if (argv[1] == std::string("--built-in")) {
+        if (!writeBuiltIn(argv[2], iconShapes())) {
+            std::fprintf(stderr, "make_icon: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
     }
     const std::string name = argv[1];
     const std::filesystem::path themeDir = std::filesystem::path(argv[2]) / "hicolor";

@@ -98,7 +98,7 @@ void TApplication::Initialize()
     // Names the menu entry and icon to the desktop (on Wayland, the app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(ANIM_APP_ID));
     QApplication::setWindowIcon(
-        WindowIconFor(QStringLiteral(ANIM_APP_ID), QStringLiteral(":/icons/application.png")));
+        WindowIconFor(QStringLiteral(ANIM_APP_ID), QStringLiteral(":/icons/application.bmp")));
     // Closing the main form ends the program, not closing the last window:
     // an error box closed before the main form is shown must not end it.
     QApplication::setQuitOnLastWindowClosed(false);

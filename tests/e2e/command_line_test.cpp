@@ -458,7 +458,16 @@ TEST_F(Installed, WindowOfAProgramNotInstalledHasTheBuiltInIcon)
     main = waitForSoleWindow();
     const auto icons = display().netWmIcon(main);
     ASSERT_TRUE(icons) << "the window has no _NET_WM_ICON";
-    EXPECT_EQ(iconSizes(*icons), std::vector<std::string>{"64x64"});
+    ASSERT_EQ(iconSizes(*icons), std::vector<std::string>{"64x64"});
+    // Its transparency kept: the corners clear, the ball's middle opaque.
+    constexpr int kSide = 64;
+    // Xlib gives each 32-bit ARGB value sign-extended in a long.
+    const auto alpha = [&](int x, int y) {
+        return ((*icons)[2 + y * kSide + x] & 0xffffffffu) >> 24;
+    };
+    EXPECT_EQ(alpha(0, 0), 0u);
+    EXPECT_EQ(alpha(kSide - 1, 0), 0u);
+    EXPECT_EQ(alpha(kSide / 2, kSide / 2 - 4), 0xffu);
 }
 
 TEST_F(Installed, MenuEntryPlaysTheInstalledExamples)

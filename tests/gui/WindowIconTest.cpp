@@ -28,7 +28,7 @@ TEST(WindowIcon, IsReadWithoutImageFormatPlugins)
 TEST(WindowIcon, IsTheBuiltInPictureInItsOneSize)
 {
     const QIcon icon = QApplication::windowIcon();
-    const QImage builtIn(QStringLiteral(":/icons/application.png"));
+    const QImage builtIn(QStringLiteral(":/icons/application.bmp"));
     ASSERT_FALSE(builtIn.isNull());
     ASSERT_EQ(icon.availableSizes(), QList<QSize>{builtIn.size()});
     const QImage shown = icon.pixmap(builtIn.size()).toImage();

@@ -17,6 +17,8 @@ constexpr char kThemeFolder[] = "/icons/hicolor";
 constexpr char kApplicationsFolder[] = "/apps/";
 constexpr char kPngSuffix[] = ".png";
 constexpr char kPngFormat[] = "png";
+// The built-in copy: a BMP, which Qt reads without the PNG and zlib code.
+constexpr char kBuiltInFormat[] = "bmp";
 
 // The side of a square size folder's name ("64x64"), or 0 for any other
 // name ("scalable", "64x64@2", ".").
@@ -38,13 +40,13 @@ bool IsFile(const QByteArray &path)
     return ::stat(path.constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Adds the PNG file at `path` to `icon`. Told the format, the reader uses
-// Qt's own PNG decoder: left to guess it, it would first load every image
+// Adds the image file at `path` to `icon`. Told the format, the reader uses
+// Qt's own decoder of it: left to guess it, it would first load every image
 // format plugin to ask each whether it reads the file. The desktop is given
 // every size anyway (_NET_WM_ICON), so nothing is decoded for nothing.
-void AddPng(QIcon *icon, const QString &path)
+void AddImage(QIcon *icon, const QString &path, const char *format)
 {
-    QImageReader reader(path, kPngFormat);
+    QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
     if (!image.isNull())
@@ -68,12 +70,12 @@ QIcon WindowIconFor(const QString &appId, const QString &builtIn)
             while (const dirent *entry = ::readdir(folder)) {
                 const QByteArray path = theme + '/' + entry->d_name + file;
                 if (SquareSide(entry->d_name) > 0 && IsFile(path))
-                    AddPng(&icon, QFile::decodeName(path));
+                    AddImage(&icon, QFile::decodeName(path), kPngFormat);
             }
             ::closedir(folder);
         }
     }
     if (icon.isNull())
-        AddPng(&icon, builtIn);
+        AddImage(&icon, builtIn, kBuiltInFormat);
     return icon;
 }

@@ -6,5 +6,5 @@
 #include <QIcon>
 #include <QString>
 
-// `builtIn` names the built-in copy, a Qt resource.
+// `builtIn` names the built-in copy, a BMP file among the Qt resources.
 QIcon WindowIconFor(const QString &appId, const QString &builtIn);
