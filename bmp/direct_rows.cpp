@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace bmp {
 namespace {
-
-constexpr std::uint32_t kTenBits = 10;
-constexpr Multiplier kTenBitMultiplier = findMultiplier(kTenBits);
-static_assert(kTenBitMultiplier.factor != 0);
 
 template <unsigned Bytes> std::uint32_t loadPixel(const std::uint8_t *p)
 {
@@ -99,26 +99,56 @@ void multiplied32(const std::uint8_t *__restrict src, std::uint32_t *__restrict 
     });
 }
 
-// 32-bit pixels of three 10-bit colour channels, as wide-gamut encoders write
-// them: with the multiplier known here it turns into shifts and adds, which
-// doubles the speed of the general case.
+#if defined(__SSE2__)
+// The SSE2 multiply-add of 16-bit pairs (pmaddwd) takes a channel's value
+// times its factor plus 1 times its addend in one step, for four pixels,
+// where the values, factors and addends all fit signed 16 bits: channels of
+// up to 12 bits, and absent ones, whose addend is their constant.
+bool pairable(const ChannelScale &c)
+{
+    constexpr std::uint32_t kSigned16 = 0x7FFF;
+    return c.mask <= kSigned16 && c.multiplier.factor <= kSigned16 &&
+           c.multiplier.addend <= kSigned16;
+}
+
+struct PairedChannel
+{
+    __m128i shift, mask, factorAndAddend, down;
+
+    explicit PairedChannel(const ChannelScale &c)
+        : shift(_mm_cvtsi32_si128(static_cast<int>(c.shift))),
+          mask(_mm_set1_epi32(static_cast<int>(c.mask))),
+          factorAndAddend(
+              _mm_set1_epi32(static_cast<int>(c.multiplier.addend << 16 | c.multiplier.factor))),
+          down(_mm_cvtsi32_si128(static_cast<int>(c.multiplier.down)))
+    {}
+    __m128i apply(__m128i pixels) const
+    {
+        const __m128i one = _mm_set1_epi32(0x10000); // the high half, against the addend
+        const __m128i value = _mm_and_si128(_mm_srl_epi32(pixels, shift), mask);
+        return _mm_srl_epi32(_mm_madd_epi16(_mm_or_si128(value, one), factorAndAddend), down);
+    }
+};
+
+// As multiplied32, four pixels at a time, for channels that are all pairable.
 template <bool HasAlpha>
-void tenBit32(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst,
+void paired32(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst,
               std::uint32_t count, const RowContext &context)
 {
-    constexpr std::uint32_t kMask = (1u << kTenBits) - 1;
-    const auto scale = [](std::uint32_t v, std::uint32_t shift) {
-        constexpr Multiplier m = kTenBitMultiplier;
-        return (((v >> shift) & kMask) * m.factor + m.addend) >> m.down;
-    };
-    const std::uint32_t rs = context.redScale.shift, gs = context.greenScale.shift,
-                        bs = context.blueScale.shift;
-    const ChannelScale a = context.alphaScale;
-    convertPixels<4>(src, dst, count, [=](std::uint32_t v) {
-        const std::uint32_t alpha = HasAlpha ? a.apply(v) << 24 : kOpaque;
-        return alpha | scale(v, rs) << 16 | scale(v, gs) << 8 | scale(v, bs);
-    });
+    const PairedChannel r(context.redScale), g(context.greenScale), b(context.blueScale),
+        a(context.alphaScale);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+    std::uint32_t x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4 * x));
+        const __m128i alpha = HasAlpha ? _mm_slli_epi32(a.apply(v), 24) : opaque;
+        const __m128i argb = _mm_or_si128(_mm_or_si128(alpha, _mm_slli_epi32(r.apply(v), 16)),
+                                          _mm_or_si128(_mm_slli_epi32(g.apply(v), 8), b.apply(v)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + x), argb);
+    }
+    multiplied32(src + 4 * x, dst + x, count - x, context);
 }
+#endif
 
 // 16-bit pixels of the two common layouts, 5-6-5 and 5-5-5 with no alpha:
 // with the layout known here the scaling turns into constant multiplies and
@@ -139,8 +169,33 @@ void fixed16(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst, 
         return std::uint32_t{static_cast<std::uint16_t>(
             static_cast<std::uint16_t>(channel * m.factor + m.addend) >> m.down)};
     };
-    // A plain loop over whole 16-bit loads, which the compiler vectorises.
-    for (std::size_t x = 0; x < count; ++x) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    // Eight pixels at a time in 16-bit lanes: green and blue joined into the
+    // low half of each pixel, red and the opaque alpha into the high half.
+    const auto scale8 = []<std::uint32_t Bits, std::uint32_t Shift>(__m128i v) {
+        constexpr Multiplier m = findMultiplier(Bits);
+        const __m128i channel =
+            _mm_and_si128(_mm_srli_epi16(v, Shift), _mm_set1_epi16((1 << Bits) - 1));
+        const __m128i product =
+            _mm_add_epi16(_mm_mullo_epi16(channel, _mm_set1_epi16(static_cast<short>(m.factor))),
+                          _mm_set1_epi16(static_cast<short>(m.addend)));
+        return _mm_srli_epi16(product, m.down);
+    };
+    const __m128i opaque = _mm_set1_epi16(static_cast<short>(0xFF00));
+    for (; x + 8 <= count; x += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 2 * x));
+        const __m128i red = scale8.template operator()<RedBits, kRedShift>(v);
+        const __m128i green = scale8.template operator()<GreenBits, kGreenShift>(v);
+        const __m128i blue = scale8.template operator()<BlueBits, kBlueShift>(v);
+        const __m128i low = _mm_or_si128(_mm_slli_epi16(green, 8), blue);
+        const __m128i high = _mm_or_si128(red, opaque);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + x), _mm_unpacklo_epi16(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + x + 4), _mm_unpackhi_epi16(low, high));
+    }
+#endif
+    // The rest, or all where there is no SSE2, pixel by pixel.
+    for (; x < count; ++x) {
         std::uint16_t v;
         std::memcpy(&v, src + 2 * x, 2);
         if constexpr (std::endian::native == std::endian::big)
@@ -214,8 +269,11 @@ RowFunction bitFieldRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowCon
         context.greenScale = channelScale(f.green, 0);
         context.blueScale = channelScale(f.blue, 0);
         context.alphaScale = channelScale(f.alpha, 255);
-        if (f.red.bits == kTenBits && f.green.bits == kTenBits && f.blue.bits == kTenBits)
-            return f.alpha.bits == 0 ? tenBit32<false> : tenBit32<true>;
+#if defined(__SSE2__)
+        if (pairable(context.redScale) && pairable(context.greenScale) &&
+            pairable(context.blueScale) && pairable(context.alphaScale))
+            return f.alpha.bits == 0 ? paired32<false> : paired32<true>;
+#endif
         return multiplied32;
     }
     if (f.alpha.mask == 0 && f.blue.mask == 0x001F) {

@@ -1,7 +1,8 @@
 // The fast paths of the row converters against plain per-pixel references:
 // each 24-bit and byte-channel 32-bit conversion the processor can run (all,
 // on x86), every 16-bit value in the layouts that have a path of their own
-// and in others, 8-bit palette rows of small and large pictures, the bulk
+// and in others, and each at every length around its blocks, 32-bit pixels
+// of scaled channels narrow and wide, 8-bit palette rows of small and large pictures, the bulk
 // palette and run writes at every length around their block sizes, and the
 // run-length decoders writing every pixel of a canvas that starts as garbage.
 #include "bmp/argb.h"
@@ -128,11 +129,73 @@ TEST(Pixels16, EveryValueOfEveryLayoutInSmallAndLargePictures)
     }
 }
 
+TEST(Pixels16, EveryLengthAroundTheBlocksOfEachLayout)
+{
+    // Blocks of several pixels and the pixels after the last one.
+    for (const Layout16 &layout : kLayouts16) {
+        bmp::RowContext context;
+        ASSERT_EQ(bmp::analyseMasks(layout.masks, 16, context.fields), "");
+        const bmp::RowFunction row = bmp::bitFieldRow(16, 145 * 145, context);
+        const bmp::BitFields &f = context.fields;
+        for (std::uint32_t count = 0; count <= 40; ++count) {
+            const std::vector<std::uint8_t> src = noiseBytes(2 * count, count + 11);
+            std::vector<std::uint32_t> dst(count + 1, kGuard);
+            row(src.data(), dst.data(), count, context);
+            for (std::uint32_t x = 0; x < count; ++x) {
+                const std::uint32_t v = bmp::loadLe16(src.data() + 2 * x);
+                const std::uint32_t expected =
+                    reference(v, f.alpha, 255) << 24 | reference(v, f.red, 0) << 16 |
+                    reference(v, f.green, 0) << 8 | reference(v, f.blue, 0);
+                ASSERT_EQ(dst[x], expected)
+                    << layout.name << ", " << count << " pixels: pixel " << x;
+            }
+            ASSERT_EQ(dst[count], kGuard) << layout.name << " wrote past " << count << " pixels";
+        }
+    }
+}
+
 struct Layout32
 {
     const char *name;
     bmp::ChannelMasks masks;
 };
+
+// 32-bit layouts whose channels are scaled: up to 12 bits (by paired
+// multiply-adds where there is SSE2), wider, with and without alpha.
+const Layout32 kScaledLayouts32[] = {
+    {"101010", {0x3FF00000, 0x000FFC00, 0x000003FF, 0}},
+    {"2_101010", {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}},
+    {"101010_2_reversed", {0x00000FFC, 0x003FF000, 0xFFC00000, 0x00000003}},
+    {"565", {0xF800, 0x07E0, 0x001F, 0}},
+    {"4444", {0x0F00, 0x00F0, 0x000F, 0xF000}},
+    {"12_12_8", {0xFFF00000, 0x000FFF00, 0x000000FF, 0}},
+    {"13_13_6", {0xFFF80000, 0x0007FFC0, 0x0000003F, 0}},
+    {"16_16", {0xFFFF0000, 0x0000FFFF, 0, 0}},
+};
+
+TEST(ScaledPixels32, EveryLayoutAndLengthMatchesPixelByPixel)
+{
+    for (const Layout32 &layout : kScaledLayouts32) {
+        bmp::RowContext context;
+        ASSERT_EQ(bmp::analyseMasks(layout.masks, 32, context.fields), "");
+        const bmp::RowFunction row = bmp::bitFieldRow(32, 145 * 145, context);
+        const bmp::BitFields &f = context.fields;
+        for (std::uint32_t count : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 145u, 4099u}) {
+            const std::vector<std::uint8_t> src = noiseBytes(4 * count, count + 5);
+            std::vector<std::uint32_t> dst(count + 1, kGuard);
+            row(src.data(), dst.data(), count, context);
+            for (std::uint32_t x = 0; x < count; ++x) {
+                const std::uint32_t v = bmp::loadLe32(src.data() + 4 * x);
+                const std::uint32_t expected =
+                    reference(v, f.alpha, 255) << 24 | reference(v, f.red, 0) << 16 |
+                    reference(v, f.green, 0) << 8 | reference(v, f.blue, 0);
+                ASSERT_EQ(dst[x], expected)
+                    << layout.name << ", " << count << " pixels: pixel " << x;
+            }
+            ASSERT_EQ(dst[count], kGuard) << layout.name << " wrote past " << count << " pixels";
+        }
+    }
+}
 
 // Every place of the channels in a 32-bit pixel, with and without alpha.
 const Layout32 kByteLayouts32[] = {
