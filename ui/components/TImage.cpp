@@ -1,5 +1,6 @@
 #include "ui/components/TImage.h"
 
+#include "ui/picture/Transparency.h"
 #include "ui/platform/X11Presenter.h"
 
 #include <QAccessible>
@@ -151,7 +152,7 @@ void TImage::Draw(QPainter &painter) const
     const QRect target = DestinationRect();
     if (transparent_) {
         // Only the part inside the control is ever prepared.
-        const QRect part = target.intersected(rect()).translated(-target.topLeft());
+        const QRect part = ShownPart(target);
         if (!part.isEmpty())
             painter.drawImage(target.topLeft() + part.topLeft(),
                               bitmap->TransparentPart(target.size(), part));
@@ -164,6 +165,11 @@ void TImage::Draw(QPainter &painter) const
         painter.drawImage(target, image);
 }
 
+QRect TImage::ShownPart(const QRect &target) const
+{
+    return target.intersected(rect()).translated(-target.topLeft());
+}
+
 QImage TImage::Composed() const
 {
     // In device pixels: each picture pixel becomes a square of them, as
@@ -172,6 +178,18 @@ QImage TImage::Composed() const
     QImage canvas(size() * ratio, QImage::Format_RGB32);
     canvas.setDevicePixelRatio(ratio);
     canvas.fill(parentWidget()->palette().color(QPalette::Window));
+    // An opaque picture at its own size goes onto the canvas as it is, its
+    // transparent pixels left out. No transparent version is made for it: a
+    // second copy of the frame, whose pages would stay resident once freed.
+    const TBitmap *bitmap = picture_->Bitmap();
+    if (transparent_ && ratio == 1 && !bitmap->Empty()) {
+        const QRect target = DestinationRect();
+        const QRect part = ShownPart(target);
+        if (target.size() == bitmap->Image().size() &&
+            (part.isEmpty() || CopyOpaquePart(canvas, target.topLeft() + part.topLeft(),
+                                              bitmap->Image(), bitmap->TransparentColor(), part)))
+            return canvas;
+    }
     QPainter painter(&canvas);
     Draw(painter);
     return canvas;

@@ -66,6 +66,8 @@ private:
     void PictureChanged();
     void AnimationSwitched();
     QRect DestinationRect() const;
+    // The part of the picture drawn at `target` that lies inside the control.
+    QRect ShownPart(const QRect &target) const;
     void Redraw();
     void OptionChanged();
     void Draw(QPainter &painter) const;
