@@ -5,7 +5,19 @@
 
 namespace bmp {
 
-// The row function for `bitCount` bits per pixel, as suits an image of `pixelCount` pixels.
-RowFunction indexedRow(std::uint32_t bitCount, std::uint64_t pixelCount);
+// The row function for `bitCount` bits per pixel, as suits an image of
+// `pixelCount` pixels; it may add tables of `context.palette` to `context`.
+RowFunction indexedRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowContext &context);
+
+#if defined(__x86_64__)
+#define BMP_HAS_PERMUTE 1
+// 8-bit indices looked up 64 at a time by byte permutes (AVX-512 VBMI):
+// call it only when permuteSupported() says so, with the palette's bytes
+// laid out by splitPalette.
+void indexed8Permute(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+                     const RowContext &context);
+bool permuteSupported();
+void splitPalette(RowContext &context);
+#endif
 
 } // namespace bmp

@@ -6,6 +6,7 @@
 #include "bmp/channel_scale.h"
 #include "bmp/palette.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,9 @@ namespace bmp {
 struct RowContext
 {
     Palette palette{};
+    // The palette's blue, green and red bytes, 256 of each, for the rows
+    // that look indices up by byte permutes; set only for those.
+    std::array<std::uint8_t, 3 * 256> paletteBytes{};
     BitFields fields;
     // Scaling tables of channels of at most 16 bits.
     std::vector<std::uint8_t> red, green, blue, alpha;

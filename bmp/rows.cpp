@@ -18,7 +18,7 @@ RowFunction prepareRows(const Header &header, RowContext &context)
     case 64:
         return linear64Row();
     default:
-        return indexedRow(header.bitCount, pixelCount);
+        return indexedRow(header.bitCount, pixelCount, context);
     }
 }
 

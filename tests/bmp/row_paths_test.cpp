@@ -306,10 +306,11 @@ TEST(Palette8Rows, SmallAndLargePicturesAtEveryLengthAndAlignment)
 {
     bmp::RowContext context;
     context.palette = distinctPalette();
-    // A large picture's rows are written by streaming stores.
+    // A large picture's rows are written by streaming stores; a small one's
+    // by byte permutes, 64 indices at a time, where the processor has them.
     for (std::uint64_t pixels : {std::uint64_t{145 * 145}, std::uint64_t{4096} * 4096}) {
-        const bmp::RowFunction row = bmp::indexedRow(8, pixels);
-        for (std::uint32_t count = 0; count <= 40; ++count) {
+        const bmp::RowFunction row = bmp::indexedRow(8, pixels, context);
+        for (std::uint32_t count = 0; count <= 140; ++count) {
             for (std::size_t offset = 0; offset < 4; ++offset) {
                 const std::vector<std::uint8_t> indices = noiseBytes(count, count + 3);
                 std::vector<std::uint32_t> dst(offset + count + 1, kGuard);
