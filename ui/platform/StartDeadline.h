@@ -1,13 +1,11 @@
 // A deadline for one step of the start-up: unless it is destroyed first, a
 // thread of its own calls `onExpiry` once `limit` has passed. Destroyed in
-// time, it ends that thread, and `onExpiry` can no longer run.
+// time, it tells that thread to end, and `onExpiry` can no longer run.
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 class StartDeadline
 {
@@ -20,10 +18,7 @@ public:
     StartDeadline &operator=(const StartDeadline &) = delete;
 
 private:
-    void watch(std::chrono::milliseconds limit, const std::function<void()> &onExpiry);
-
-    std::mutex mutex_;
-    std::condition_variable finished_;
-    bool met_ = false;
-    std::thread watcher_;
+    struct Watch;
+    // Shared with the thread, which may still be waking up when this goes.
+    std::shared_ptr<Watch> watch_;
 };
