@@ -118,16 +118,16 @@ BMP_PERMUTE_TARGET inline __m512i lookUp(const __m512i *plane, __m512i indices, 
 
 } // namespace
 
-// The last block of a row goes by masked loads and stores.
-BMP_PERMUTE_TARGET void indexed8Permute(const std::uint8_t *src, std::uint32_t *dst,
-                                        std::uint32_t count, const RowContext &context)
+// The last block goes by masked loads and stores.
+BMP_PERMUTE_TARGET void expandPermuted(const std::uint8_t *src, std::uint32_t *dst,
+                                       std::uint32_t count, const PaletteBytes &bytes)
 {
     constexpr std::size_t kColours = 3;
     __m512i planes[kColours][4]; // blue, green, red
     for (std::size_t colour = 0; colour < kColours; ++colour) {
         for (std::size_t n = 0; n < 4; ++n)
-            planes[colour][n] = _mm512_loadu_si512(context.paletteBytes.data() + colour * kPlane +
-                                                   n * kPermuteBlock);
+            planes[colour][n] =
+                _mm512_loadu_si512(bytes.data() + colour * kPlane + n * kPermuteBlock);
     }
     const __m512i order = _mm512_loadu_si512(kLaneOrder.data());
     const __m512i alpha = _mm512_set1_epi8(static_cast<char>(0xFF));
@@ -154,19 +154,25 @@ BMP_PERMUTE_TARGET void indexed8Permute(const std::uint8_t *src, std::uint32_t *
     }
 }
 
+void indexed8Permute(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+                     const RowContext &context)
+{
+    expandPermuted(src, dst, count, context.paletteBytes);
+}
+
 bool permuteSupported()
 {
     return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
 }
 
-void splitPalette(RowContext &context)
+PaletteBytes splitPalette(const Palette &palette)
 {
+    PaletteBytes bytes;
     for (std::size_t i = 0; i < kPlane; ++i) {
-        const std::uint32_t colour = context.palette[i];
-        for (std::size_t plane = 0; plane < 3; ++plane)
-            context.paletteBytes[plane * kPlane + i] =
-                static_cast<std::uint8_t>(colour >> 8 * plane);
+        for (std::size_t colour = 0; colour < 3; ++colour)
+            bytes[colour * kPlane + i] = static_cast<std::uint8_t>(palette[i] >> 8 * colour);
     }
+    return bytes;
 }
 
 #endif
@@ -181,7 +187,7 @@ RowFunction indexedRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowCont
 #endif
 #if defined(BMP_HAS_PERMUTE)
     if (bitCount == 8 && permuteSupported()) {
-        splitPalette(context);
+        context.paletteBytes = splitPalette(context.palette);
         return indexed8Permute;
     }
 #else

@@ -11,13 +11,15 @@ RowFunction indexedRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowCont
 
 #if defined(__x86_64__)
 #define BMP_HAS_PERMUTE 1
-// 8-bit indices looked up 64 at a time by byte permutes (AVX-512 VBMI):
-// call it only when permuteSupported() says so, with the palette's bytes
-// laid out by splitPalette.
+// 8-bit indices looked up 64 at a time by byte permutes (AVX-512 VBMI),
+// as many as `count` and not one more read or written: call these only when
+// permuteSupported() says so. The row function takes `context.paletteBytes`.
+void expandPermuted(const std::uint8_t *indices, std::uint32_t *dst, std::uint32_t count,
+                    const PaletteBytes &bytes);
 void indexed8Permute(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
                      const RowContext &context);
 bool permuteSupported();
-void splitPalette(RowContext &context);
+PaletteBytes splitPalette(const Palette &palette);
 #endif
 
 } // namespace bmp

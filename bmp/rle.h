@@ -13,6 +13,10 @@
 namespace bmp {
 
 void decodeRle8(std::span<const std::uint8_t> data, const Palette &palette, const Canvas &canvas);
+// The same without the byte permutes that decodeRle8 takes where the
+// processor has them, so that this path stays tested on every machine.
+void decodeRle8Plain(std::span<const std::uint8_t> data, const Palette &palette,
+                     const Canvas &canvas);
 void decodeRle4(std::span<const std::uint8_t> data, const Palette &palette, const Canvas &canvas);
 void decodeRle24(std::span<const std::uint8_t> data, const Canvas &canvas);
 

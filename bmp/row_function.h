@@ -6,7 +6,6 @@
 #include "bmp/channel_scale.h"
 #include "bmp/palette.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +16,7 @@ struct RowContext
     Palette palette{};
     // The palette's blue, green and red bytes, 256 of each, for the rows
     // that look indices up by byte permutes; set only for those.
-    std::array<std::uint8_t, 3 * 256> paletteBytes{};
+    PaletteBytes paletteBytes{};
     BitFields fields;
     // Scaling tables of channels of at most 16 bits.
     std::vector<std::uint8_t> red, green, blue, alpha;

@@ -203,12 +203,15 @@ std::vector<std::uint8_t> randomStream(Kind kind, Noise &noise)
     return bytes;
 }
 
-void decode(Kind kind, const std::vector<std::uint8_t> &bytes, const bmp::Palette &palette,
-            const bmp::Canvas &canvas)
+void decode(Kind kind, bool plain, const std::vector<std::uint8_t> &bytes,
+            const bmp::Palette &palette, const bmp::Canvas &canvas)
 {
     switch (kind) {
     case Kind::Rle8:
-        bmp::decodeRle8(bytes, palette, canvas);
+        if (plain)
+            bmp::decodeRle8Plain(bytes, palette, canvas);
+        else
+            bmp::decodeRle8(bytes, palette, canvas);
         break;
     case Kind::Rle4:
         bmp::decodeRle4(bytes, palette, canvas);
@@ -223,9 +226,13 @@ struct KindCase
 {
     const char *name;
     Kind kind;
+    bool plain; // without the wider instructions the processor may have
 };
 
-const KindCase kKinds[] = {{"rle8", Kind::Rle8}, {"rle4", Kind::Rle4}, {"rle24", Kind::Rle24}};
+const KindCase kKinds[] = {{"rle8", Kind::Rle8, false},
+                           {"rle8 plain", Kind::Rle8, true},
+                           {"rle4", Kind::Rle4, false},
+                           {"rle24", Kind::Rle24, false}};
 
 TEST(RleStreams, RandomCodesDecodeAsThePixelByPixelReference)
 {
@@ -241,7 +248,8 @@ TEST(RleStreams, RandomCodesDecodeAsThePixelByPixelReference)
             const std::vector<std::uint32_t> expected = reference.image(topDown);
 
             std::vector<std::uint32_t> pixels(expected.size(), kGuard);
-            decode(kind.kind, bytes, palette, bmp::Canvas{pixels.data(), width, height, topDown});
+            decode(kind.kind, kind.plain, bytes, palette,
+                   bmp::Canvas{pixels.data(), width, height, topDown});
             const auto [got, want] = std::mismatch(pixels.begin(), pixels.end(), expected.begin());
             ASSERT_TRUE(got == pixels.end())
                 << kind.name << " stream " << n << " (" << bytes.size() << " bytes) on " << width
