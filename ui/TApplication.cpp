@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <fontconfig/fontconfig.h>
 #include <future>
 
@@ -102,6 +103,10 @@ void TApplication::Initialize()
     // Closing the main form ends the program, not closing the last window:
     // an error box closed before the main form is shown must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The few controls repaint only when the user acts, where Qt's pixmap
+    // cache saves little; and its timer looks over the entries 30 s after
+    // they are put in, which would wake a stopped animation.
+    QPixmapCache::setCacheLimit(0);
     Accessibility::Install();
     // A component with a native window of its own leaves its siblings alone.
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);

@@ -5,12 +5,47 @@
 #include "value_label.h"
 #include "window_layout.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/syscall.h>
 
 namespace e2e {
 namespace {
 
 const auto kWindowManagers = ::testing::Values(WindowManager::Without, WindowManager::Openbox);
+
+// How a process's main thread waits in poll: with a timeout (its length in
+// ms, -1 when unknown) or for ever.
+struct PollWait
+{
+    bool timed;
+    long timeoutMs;
+};
+
+// Nothing while the thread runs or waits in another system call.
+std::optional<PollWait> mainThreadPollWait(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    unsigned long long fds = 0, count = 0, timeout = 0;
+    if (!(file >> number >> std::hex >> fds >> count >> timeout))
+        return std::nullopt;
+#ifdef SYS_poll
+    if (number == SYS_poll) {
+        const int ms = static_cast<int>(timeout);
+        return PollWait{ms >= 0, ms};
+    }
+#endif
+    if (number == SYS_ppoll)
+        return PollWait{timeout != 0, -1};
+    return std::nullopt;
+}
+
+// Well below the 30 s after the window's first drawing at which Qt's pixmap
+// cache would look over its entries: a timer that came due within the wait
+// would pass unnoticed.
+constexpr milliseconds kTimerShowing{10'000};
 
 class ControlsFixture : public AnimFixture
 {
@@ -208,6 +243,23 @@ TEST_P(Controls, SecondClickResumesWithTheFollowingFrame)
         return (next = frameShown(grabClient(kImageArea), kButtonFace)) != pausedOn;
     })) << "the second click does not resume";
     EXPECT_EQ(next, pausedOn % kFrameCount + 1);
+}
+
+// A stopped animation leaves nothing to wake the program until the user acts.
+TEST_P(Controls, StoppedAnimationLeavesNoTimer)
+{
+    startPlaying();
+    click(kBareSpot);
+    ASSERT_TRUE(waitUntilStill()) << "the click does not pause";
+    std::optional<PollWait> wait;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            wait = mainThreadPollWait(program().pid());
+            return wait && !wait->timed;
+        },
+        kTimerShowing))
+        << (wait ? "it waits with a timeout of " + std::to_string(wait->timeoutMs) + " ms"
+                 : "it does not wait in poll");
 }
 
 TEST_P(Controls, ButtonWhilePausedChangesTheLabelAndStaysPaused)
