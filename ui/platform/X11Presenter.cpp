@@ -8,6 +8,9 @@ namespace {
 // Pictures kept in the server at most; showing more drops them all.
 constexpr std::size_t kMaxPixmaps = 64;
 
+// A request's length counts units of this many bytes.
+constexpr std::uint16_t kRequestUnit = 4;
+
 xcb_connection_t *Connection(void *connection)
 {
     return static_cast<xcb_connection_t *>(connection);
@@ -49,7 +52,7 @@ std::unique_ptr<X11Presenter> X11Presenter::Create(QWidget *window)
 
 X11Presenter::X11Presenter(void *connection, std::uint32_t window, std::uint8_t depth)
     : connection_(connection), window_(window), depth_(depth),
-      gc_(xcb_generate_id(Connection(connection)))
+      gc_(xcb_generate_id(Connection(connection))), writer_(Connection(connection))
 {
     // No GraphicsExpose/NoExpose event after every copy.
     const std::uint32_t noExposures = 0;
@@ -94,7 +97,7 @@ std::uint32_t X11Presenter::Upload(std::int64_t key, const QImage &picture)
     xcb_create_pixmap(c, depth_, pixmap, window_, picture.width(), picture.height());
     // In bands of rows that fit in one request.
     const std::uint32_t rowBytes = static_cast<std::uint32_t>(picture.width()) * 4;
-    const std::uint32_t maxBytes = (xcb_get_maximum_request_length(c) * 4u) - 64u;
+    const std::uint32_t maxBytes = (xcb_get_maximum_request_length(c) * kRequestUnit) - 64u;
     const int bandRows = std::max(1, static_cast<int>(maxBytes / std::max(rowBytes, 1u)));
     for (int top = 0; top < picture.height(); top += bandRows) {
         const int rows = std::min(bandRows, picture.height() - top);
@@ -108,8 +111,19 @@ std::uint32_t X11Presenter::Upload(std::int64_t key, const QImage &picture)
 void X11Presenter::Copy(std::uint32_t pixmap, Background background)
 {
     xcb_connection_t *c = Connection(connection_);
-    if (background == Background::Set)
-        xcb_change_window_attributes(c, window_, XCB_CW_BACK_PIXMAP, &pixmap);
+    if (background == Background::Keep) {
+        xcb_copy_area_request_t copy{};
+        copy.major_opcode = XCB_COPY_AREA;
+        copy.length = sizeof copy / kRequestUnit;
+        copy.src_drawable = pixmap;
+        copy.dst_drawable = window_;
+        copy.gc = gc_;
+        copy.width = static_cast<std::uint16_t>(size_.width());
+        copy.height = static_cast<std::uint16_t>(size_.height());
+        writer_.Send(&copy, sizeof copy);
+        return;
+    }
+    xcb_change_window_attributes(c, window_, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_copy_area(c, pixmap, window_, gc_, 0, 0, 0, 0, size_.width(), size_.height());
     xcb_flush(c);
 }

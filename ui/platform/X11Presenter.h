@@ -1,7 +1,11 @@
 // Shows pictures in a native X11 child window by copying pixmaps that live in
 // the X server: each distinct picture is uploaded once, and showing it again
-// is a single CopyArea request, with no pixels crossing the connection.
+// is a single CopyArea request, with no pixels crossing the connection. That
+// request is written straight to the connection's socket, the one system
+// call a picture shown again costs.
 #pragma once
+
+#include "ui/platform/XcbSocketWriter.h"
 
 #include <QImage>
 #include <QWidget>
@@ -53,6 +57,7 @@ private:
     std::uint32_t window_;
     std::uint8_t depth_;
     std::uint32_t gc_;
+    XcbSocketWriter writer_;
     QSize size_;
     // Keys and pixmaps in the order they were uploaded: an animation shows
     // them in that order, so the next to find is mostly the one after the
