@@ -170,29 +170,30 @@ QRect TImage::ShownPart(const QRect &target) const
     return target.intersected(rect()).translated(-target.topLeft());
 }
 
-QImage TImage::Composed() const
+void TImage::ComposeRows(QImage &band, int top) const
 {
     // In device pixels: each picture pixel becomes a square of them, as
     // Qt's painting draws it at this ratio.
     const qreal ratio = devicePixelRatioF();
-    QImage canvas(size() * ratio, QImage::Format_RGB32);
-    canvas.setDevicePixelRatio(ratio);
-    canvas.fill(parentWidget()->palette().color(QPalette::Window));
-    // An opaque picture at its own size goes onto the canvas as it is, its
+    band.setDevicePixelRatio(ratio);
+    band.fill(parentWidget()->palette().color(QPalette::Window));
+    // An opaque picture at its own size goes onto the band as it is, its
     // transparent pixels left out. No transparent version is made for it: a
     // second copy of the frame, whose pages would stay resident once freed.
     const TBitmap *bitmap = picture_->Bitmap();
     if (transparent_ && ratio == 1 && !bitmap->Empty()) {
         const QRect target = DestinationRect();
-        const QRect part = ShownPart(target);
+        const QRect shown =
+            target.intersected(rect()).intersected(QRect(0, top, width(), band.height()));
         if (target.size() == bitmap->Image().size() &&
-            (part.isEmpty() || CopyOpaquePart(canvas, target.topLeft() + part.topLeft(),
-                                              bitmap->Image(), bitmap->TransparentColor(), part)))
-            return canvas;
+            (shown.isEmpty() ||
+             CopyOpaquePart(band, shown.topLeft() - QPoint(0, top), bitmap->Image(),
+                            bitmap->TransparentColor(), shown.translated(-target.topLeft()))))
+            return;
     }
-    QPainter painter(&canvas);
+    QPainter painter(&band);
+    painter.translate(0, -top / ratio);
     Draw(painter);
-    return canvas;
 }
 
 void TImage::Present(bool asBackground)
@@ -215,17 +216,14 @@ void TImage::Present(bool asBackground)
     const qint64 key = bitmap->Empty() ? 0 : bitmap->Image().cacheKey();
     const auto background =
         asBackground ? X11Presenter::Background::Set : X11Presenter::Background::Keep;
-    presenter_->Show(
-        key,
-        [this, bitmap] {
-            QImage composed = Composed();
-            // From now on the server's copy is what shows; the prepared part is
-            // made again only when a path needs it: painting through Qt, a
-            // rescale, or the presenter forgetting its copies.
-            bitmap->ReleaseTransparentPart();
-            return composed;
-        },
-        background);
+    const bool drawn = presenter_->Show(
+        key, size() * ratio, static_cast<int>(ratio),
+        [this](QImage &band, int top) { ComposeRows(band, top); }, background);
+    // From now on the server's copy is what shows; the prepared part is made
+    // again only when a path needs it: painting through Qt, a rescale, or the
+    // presenter forgetting its copies.
+    if (drawn)
+        bitmap->ReleaseTransparentPart();
 }
 
 bool TImage::EnsurePresenter()

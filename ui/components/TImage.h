@@ -71,7 +71,10 @@ private:
     void Redraw();
     void OptionChanged();
     void Draw(QPainter &painter) const;
-    QImage Composed() const;
+    // Fills `band` (RGB32, the control's width in device pixels) with the
+    // rows from `top` on of what the control shows: its parent's background
+    // and the picture over it.
+    void ComposeRows(QImage &band, int top) const;
     bool EnsurePresenter();
     // Shows the picture through the presenter; `asBackground` makes it the
     // window's background too, for the server to show by itself.

@@ -1,12 +1,16 @@
 #include "ui/platform/X11Presenter.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <xcb/xcb.h>
 
 namespace {
 
 // Pictures kept in the server at most; showing more drops them all.
 constexpr std::size_t kMaxPixmaps = 64;
+// A band of a picture drawn for the server at most: a frame goes in a few
+// requests, and the band is all the memory its drawing takes.
+constexpr std::uint32_t kBandBytes = 16 * 1024;
 
 // A request's length counts units of this many bytes.
 constexpr std::uint16_t kRequestUnit = 4;
@@ -86,26 +90,34 @@ std::uint32_t X11Presenter::Find(std::int64_t key)
     return 0;
 }
 
-std::uint32_t X11Presenter::Upload(std::int64_t key, const QImage &picture)
+std::uint32_t X11Presenter::Create(std::int64_t key, QSize size)
 {
     xcb_connection_t *c = Connection(connection_);
-    if (pixmaps_.size() >= kMaxPixmaps || picture.size() != size_) {
+    if (pixmaps_.size() >= kMaxPixmaps || size != size_) {
         Clear();
-        size_ = picture.size();
+        size_ = size;
     }
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    xcb_create_pixmap(c, depth_, pixmap, window_, picture.width(), picture.height());
-    // In bands of rows that fit in one request.
-    const std::uint32_t rowBytes = static_cast<std::uint32_t>(picture.width()) * 4;
-    const std::uint32_t maxBytes = (xcb_get_maximum_request_length(c) * kRequestUnit) - 64u;
-    const int bandRows = std::max(1, static_cast<int>(maxBytes / std::max(rowBytes, 1u)));
-    for (int top = 0; top < picture.height(); top += bandRows) {
-        const int rows = std::min(bandRows, picture.height() - top);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, picture.width(), rows, 0, top, 0,
-                      depth_, rowBytes * rows, picture.constScanLine(top));
-    }
+    xcb_create_pixmap(c, depth_, pixmap, window_, size.width(), size.height());
     pixmaps_.emplace_back(key, pixmap);
     return pixmap;
+}
+
+int X11Presenter::BandRows(QSize size, int rowStep) const
+{
+    const std::uint32_t rowBytes = static_cast<std::uint32_t>(std::max(size.width(), 1)) * 4;
+    const std::uint32_t maxBytes =
+        (xcb_get_maximum_request_length(Connection(connection_)) * kRequestUnit) - 64u;
+    const int rows = static_cast<int>(std::min(maxBytes, kBandBytes) / rowBytes);
+    const int whole = (size.height() + rowStep - 1) / rowStep * rowStep;
+    return std::clamp(rows / rowStep * rowStep, rowStep, std::max(whole, rowStep));
+}
+
+void X11Presenter::Put(std::uint32_t pixmap, const QImage &band, int top, int rows)
+{
+    xcb_put_image(Connection(connection_), XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, band.width(),
+                  rows, 0, top, 0, depth_, static_cast<std::uint32_t>(band.bytesPerLine()) * rows,
+                  band.constBits());
 }
 
 void X11Presenter::Copy(std::uint32_t pixmap, Background background)

@@ -31,18 +31,30 @@ public:
         Set
     };
 
-    // Shows the picture known by `key`; `render` is called to draw it (an
-    // RGB32 image of the window's size) the first time that key is seen. A
-    // picture seen for the first time always becomes the background, so the
-    // server never shows a blank there.
-    template <class Render> void Show(std::int64_t key, Render &&render, Background background)
+    // Shows the picture known by `key`, `size` device pixels large. The first
+    // time that key is seen, `render(band, top)` draws it a band of rows at a
+    // time: it fills `band`, an RGB32 image of the picture's width, with the
+    // rows from `top` on, each `top` a multiple of `rowStep`. The bands go to
+    // the server one by one, so no image of the whole picture is ever made
+    // for it. A picture seen for the first time always becomes the
+    // background, so the server never shows a blank there. Returns whether
+    // the picture was drawn.
+    template <class Render>
+    bool Show(std::int64_t key, QSize size, int rowStep, Render &&render, Background background)
     {
         std::uint32_t pixmap = Find(key);
-        if (pixmap == 0) {
-            pixmap = Upload(key, render());
+        const bool draw = pixmap == 0;
+        if (draw) {
+            pixmap = Create(key, size);
+            QImage band(size.width(), BandRows(size, rowStep), QImage::Format_RGB32);
+            for (int top = 0; top < size.height(); top += band.height()) {
+                render(band, top);
+                Put(pixmap, band, top, std::min(band.height(), size.height() - top));
+            }
             background = Background::Set;
         }
         Copy(pixmap, background);
+        return draw;
     }
     // Forgets every uploaded picture, as when the window's size changes.
     void Clear();
@@ -50,7 +62,11 @@ public:
 private:
     X11Presenter(void *connection, std::uint32_t window, std::uint8_t depth);
     std::uint32_t Find(std::int64_t key);
-    std::uint32_t Upload(std::int64_t key, const QImage &picture);
+    std::uint32_t Create(std::int64_t key, QSize size);
+    // Rows of a band: a multiple of `rowStep` that fits in one request and in
+    // a few kilobytes.
+    int BandRows(QSize size, int rowStep) const;
+    void Put(std::uint32_t pixmap, const QImage &band, int top, int rows);
     void Copy(std::uint32_t pixmap, Background background);
 
     void *connection_;
