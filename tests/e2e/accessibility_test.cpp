@@ -7,6 +7,9 @@
 #include "window_layout.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -136,6 +139,43 @@ TEST_F(ScreenReaderTest, ClosedWhileReadEndsWithStatusZero)
     ASSERT_TRUE(status) << "the program goes on after its window is closed";
     EXPECT_EQ(*status, 0) << programErrors();
     EXPECT_EQ(programErrors().find("Sanitizer"), std::string::npos) << programErrors();
+}
+
+class WithoutSessionBus : public AnimFixture
+{
+protected:
+    WindowManager windowManager() const override { return WindowManager::Without; }
+};
+
+// With no session bus named, Qt's accessibility bridge has the D-Bus library
+// launch one (dbus-launch) when it first connects. The program, which
+// connects ahead of the bridge, must not launch it a second time, nor wait
+// for it: it plays, and ends as usual when its window is closed.
+TEST_F(WithoutSessionBus, LaunchesNoBusMoreThanOnceAndPlays)
+{
+    // In the place of the real one: it notes each call and launches nothing.
+    const std::filesystem::path tools = scratch() / "tools";
+    const std::filesystem::path calls = scratch() / "dbus-launch-calls";
+    std::filesystem::create_directories(tools);
+    {
+        std::ofstream launcher(tools / "dbus-launch");
+        launcher << "#!/bin/sh\necho \"$@\" >> '" << calls.string() << "'\nexit 1\n";
+    }
+    std::filesystem::permissions(tools / "dbus-launch", std::filesystem::perms::owner_all);
+    const char *path = std::getenv("PATH");
+    start({.environment = {"DBUS_SESSION_BUS_ADDRESS",
+                           "PATH=" + tools.string() + ":" + (path ? path : "/usr/bin:/bin")}});
+    main = waitForSoleWindow();
+    EXPECT_TRUE(waitForChanges(2)) << "the frames do not play";
+    display().askToClose(main);
+    const auto status = program().waitForExit(kPatience);
+    ASSERT_TRUE(status) << "the program goes on after its window is closed";
+    EXPECT_EQ(*status, 0) << programErrors();
+    std::ifstream noted(calls);
+    int launches = 0;
+    for (std::string line; std::getline(noted, line);)
+        ++launches;
+    EXPECT_LE(launches, 1) << "dbus-launch was run " << launches << " times";
 }
 
 } // namespace

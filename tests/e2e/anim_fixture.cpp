@@ -55,9 +55,11 @@ void AnimFixture::start(const ProgramStart &how)
     argv.insert(argv.end(), how.arguments.begin(), how.arguments.end());
     Environment environment = session_->clientEnvironment();
     for (const std::string &entry : how.environment) {
-        const std::string name = entry.substr(0, entry.find('=') + 1);
+        const std::size_t equals = entry.find('=');
+        const std::string name = entry.substr(0, equals) + '=';
         std::erase_if(environment, [&](const std::string &e) { return e.starts_with(name); });
-        environment.push_back(entry);
+        if (equals != std::string::npos)
+            environment.push_back(entry);
     }
     program_ = std::make_unique<ChildProcess>(Launch{.argv = argv,
                                                      .environment = environment,

@@ -28,7 +28,8 @@ struct ProgramStart
     std::filesystem::path workingDirectory{};
     // Writes further files into the program's directory, after the frames.
     std::function<void(const std::filesystem::path &directory)> writeFiles{};
-    // Added to the session's client environment, each in the place of one of the same name.
+    // Added to the session's client environment, each in the place of one of
+    // the same name; a name alone, without "=", takes that variable away.
     Environment environment{};
     // Descriptors the program starts without, such as 2 for `anim 2>&-`.
     std::vector<int> closedDescriptors{};
