@@ -3,12 +3,25 @@
 #include "bmp/argb.h"
 #include "bmp/byte_reader.h"
 #include "bmp/shuffle_rows.h"
+#include "bmp/streaming.h"
 
 #include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(BMP_HAS_WIDE_ROWS)
+// GCC 12's AVX-512 intrinsics start their results from an undefined
+// register, which its -Wmaybe-uninitialized takes for a read of one.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 namespace bmp {
@@ -206,6 +219,97 @@ void fixed16(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst, 
     }
 }
 
+#if defined(BMP_HAS_WIDE_ROWS)
+#define BMP_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+constexpr std::uint32_t kWideBlock = 16; // 32-bit pixels in a 512-bit register
+
+BMP_WIDE_TARGET inline __mmask16 firstPixels(std::uint32_t n)
+{
+    return n >= kWideBlock ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << n) - 1);
+}
+
+// fixed16 sixteen pixels at a time, each in a 32-bit lane; the last block
+// of a row by masked loads and stores.
+template <std::uint32_t Bits, std::uint32_t Shift>
+BMP_WIDE_TARGET inline __m512i scaleWide(__m512i pixels)
+{
+    constexpr Multiplier m = findMultiplier(Bits);
+    // 16-bit multiplies: each product fits, and the lanes' upper halves are 0.
+    const __m512i channel =
+        _mm512_and_si512(_mm512_srli_epi32(pixels, Shift), _mm512_set1_epi32((1 << Bits) - 1));
+    const __m512i product =
+        _mm512_add_epi32(_mm512_mullo_epi16(channel, _mm512_set1_epi32(static_cast<int>(m.factor))),
+                         _mm512_set1_epi32(static_cast<int>(m.addend)));
+    return _mm512_srli_epi32(product, m.down);
+}
+
+template <std::uint32_t RedBits, std::uint32_t GreenBits, std::uint32_t BlueBits>
+BMP_WIDE_TARGET void fixed16Wide(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst,
+                                 std::uint32_t count, const RowContext &)
+{
+    constexpr std::uint32_t kGreenShift = BlueBits, kRedShift = BlueBits + GreenBits;
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(kOpaque));
+    for (std::uint32_t x = 0; x < count; x += kWideBlock) {
+        const __mmask16 present = firstPixels(count - x);
+        const __m512i v =
+            _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(present, src + 2 * std::size_t{x}));
+        const __m512i argb = _mm512_or_si512(
+            _mm512_or_si512(opaque, _mm512_slli_epi32(scaleWide<RedBits, kRedShift>(v), 16)),
+            _mm512_or_si512(_mm512_slli_epi32(scaleWide<GreenBits, kGreenShift>(v), 8),
+                            scaleWide<BlueBits, 0>(v)));
+        _mm512_mask_storeu_epi32(dst + x, present, argb);
+    }
+}
+
+// paired32 sixteen pixels at a time.
+struct WideChannel
+{
+    __m128i shift, down;
+    __m512i mask, factorAndAddend;
+};
+
+BMP_WIDE_TARGET inline WideChannel wideChannel(const ChannelScale &c)
+{
+    return {_mm_cvtsi32_si128(static_cast<int>(c.shift)),
+            _mm_cvtsi32_si128(static_cast<int>(c.multiplier.down)),
+            _mm512_set1_epi32(static_cast<int>(c.mask)),
+            _mm512_set1_epi32(static_cast<int>(c.multiplier.addend << 16 | c.multiplier.factor))};
+}
+
+BMP_WIDE_TARGET inline __m512i applyWide(const WideChannel &c, __m512i pixels)
+{
+    const __m512i one = _mm512_set1_epi32(0x10000); // the high half, against the addend
+    const __m512i value = _mm512_and_si512(_mm512_srl_epi32(pixels, c.shift), c.mask);
+    return _mm512_srl_epi32(_mm512_madd_epi16(_mm512_or_si512(value, one), c.factorAndAddend),
+                            c.down);
+}
+
+template <bool HasAlpha>
+BMP_WIDE_TARGET void paired32Wide(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst,
+                                  std::uint32_t count, const RowContext &context)
+{
+    const WideChannel r = wideChannel(context.redScale), g = wideChannel(context.greenScale),
+                      b = wideChannel(context.blueScale), a = wideChannel(context.alphaScale);
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(kOpaque));
+    for (std::uint32_t x = 0; x < count; x += kWideBlock) {
+        const __mmask16 present = firstPixels(count - x);
+        const __m512i v = _mm512_maskz_loadu_epi32(present, src + 4 * std::size_t{x});
+        const __m512i alpha = HasAlpha ? _mm512_slli_epi32(applyWide(a, v), 24) : opaque;
+        const __m512i argb = _mm512_or_si512(
+            _mm512_or_si512(alpha, _mm512_slli_epi32(applyWide(r, v), 16)),
+            _mm512_or_si512(_mm512_slli_epi32(applyWide(g, v), 8), applyWide(b, v)));
+        _mm512_mask_storeu_epi32(dst + x, present, argb);
+    }
+}
+
+bool wideSupported()
+{
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl");
+}
+#endif
+
 // 16-bit pixels through the table of all their values.
 void lookUp16(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst,
               std::uint32_t count, const RowContext &context)
@@ -243,8 +347,16 @@ RowFunction bgr24Row(std::uint64_t pixelCount)
     return bgr24Best(pixelCount);
 }
 
-RowFunction bitFieldRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowContext &context)
+RowFunction bitFieldRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowContext &context,
+                        bool wide)
 {
+#if defined(BMP_HAS_WIDE_ROWS)
+    // Only for a picture that stays in the caches: on a large one, which
+    // memory bounds, the narrower loops came out quicker.
+    wide = wide && wideSupported() && !streamingPays(pixelCount);
+#else
+    static_cast<void>(wide);
+#endif
     const BitFields &f = context.fields;
     if (bitCount == 32) {
         const bool argbOrder =
@@ -271,12 +383,23 @@ RowFunction bitFieldRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowCon
         context.alphaScale = channelScale(f.alpha, 255);
 #if defined(__SSE2__)
         if (pairable(context.redScale) && pairable(context.greenScale) &&
-            pairable(context.blueScale) && pairable(context.alphaScale))
+            pairable(context.blueScale) && pairable(context.alphaScale)) {
+#if defined(BMP_HAS_WIDE_ROWS)
+            if (wide)
+                return f.alpha.bits == 0 ? paired32Wide<false> : paired32Wide<true>;
+#endif
             return f.alpha.bits == 0 ? paired32<false> : paired32<true>;
+        }
 #endif
         return multiplied32;
     }
     if (f.alpha.mask == 0 && f.blue.mask == 0x001F) {
+#if defined(BMP_HAS_WIDE_ROWS)
+        if (wide && f.red.mask == 0xF800 && f.green.mask == 0x07E0)
+            return fixed16Wide<5, 6, 5>;
+        if (wide && f.red.mask == 0x7C00 && f.green.mask == 0x03E0)
+            return fixed16Wide<5, 5, 5>;
+#endif
         if (f.red.mask == 0xF800 && f.green.mask == 0x07E0)
             return fixed16<5, 6, 5>;
         if (f.red.mask == 0x7C00 && f.green.mask == 0x03E0)

@@ -82,6 +82,19 @@ std::uint32_t reference(std::uint32_t v, const bmp::Channel &c, std::uint32_t ab
     return c.bits == 0 ? absent : bmp::scaleToByte((v & c.mask) >> c.shift, c.bits);
 }
 
+// Each case with and without the AVX-512 paths of the bit-field rows,
+// which the processor may have.
+template <class Case, std::size_t N>
+std::vector<std::pair<Case, bool>> pairsWithWidths(const Case (&cases)[N])
+{
+    std::vector<std::pair<Case, bool>> pairs;
+    for (const Case &c : cases) {
+        pairs.emplace_back(c, true);
+        pairs.emplace_back(c, false);
+    }
+    return pairs;
+}
+
 struct Layout16
 {
     const char *name;
@@ -96,6 +109,9 @@ const Layout16 kLayouts16[] = {
     {"4444", {0x0F00, 0x00F0, 0x000F, 0xF000}},
 };
 
+const std::pair<std::uint64_t, bool> kPicturesAndWidths[] = {
+    {145 * 145, true}, {145 * 145, false}, {4096 * 4096, true}, {4096 * 4096, false}};
+
 TEST(Pixels16, EveryValueOfEveryLayoutInSmallAndLargePictures)
 {
     constexpr std::uint32_t kValues = 0x10000;
@@ -107,10 +123,10 @@ TEST(Pixels16, EveryValueOfEveryLayoutInSmallAndLargePictures)
     // The number of pixels of the picture decides whether the table of all
     // values is built.
     for (const Layout16 &layout : kLayouts16) {
-        for (std::uint64_t pixels : {std::uint64_t{145 * 145}, std::uint64_t{4096} * 4096}) {
+        for (const auto &[pixels, wide] : kPicturesAndWidths) {
             bmp::RowContext context;
             ASSERT_EQ(bmp::analyseMasks(layout.masks, 16, context.fields), "");
-            const bmp::RowFunction row = bmp::bitFieldRow(16, pixels, context);
+            const bmp::RowFunction row = bmp::bitFieldRow(16, pixels, context, wide);
             std::vector<std::uint32_t> dst(kValues);
             row(src.data(), dst.data(), kValues, context);
             const bmp::BitFields &f = context.fields;
@@ -121,8 +137,9 @@ TEST(Pixels16, EveryValueOfEveryLayoutInSmallAndLargePictures)
                     reference(v, f.green, 0) << 8 | reference(v, f.blue, 0);
                 if (dst[v] != expected) {
                     ++wrong;
-                    ADD_FAILURE() << layout.name << " in " << pixels << " pixels, value " << v
-                                  << ": " << std::hex << dst[v] << " instead of " << expected;
+                    ADD_FAILURE() << layout.name << " in " << pixels << " pixels"
+                                  << (wide ? "" : ", not wide") << ", value " << v << ": "
+                                  << std::hex << dst[v] << " instead of " << expected;
                 }
             }
         }
@@ -132,10 +149,10 @@ TEST(Pixels16, EveryValueOfEveryLayoutInSmallAndLargePictures)
 TEST(Pixels16, EveryLengthAroundTheBlocksOfEachLayout)
 {
     // Blocks of several pixels and the pixels after the last one.
-    for (const Layout16 &layout : kLayouts16) {
+    for (const auto &[layout, wide] : pairsWithWidths(kLayouts16)) {
         bmp::RowContext context;
         ASSERT_EQ(bmp::analyseMasks(layout.masks, 16, context.fields), "");
-        const bmp::RowFunction row = bmp::bitFieldRow(16, 145 * 145, context);
+        const bmp::RowFunction row = bmp::bitFieldRow(16, 145 * 145, context, wide);
         const bmp::BitFields &f = context.fields;
         for (std::uint32_t count = 0; count <= 40; ++count) {
             const std::vector<std::uint8_t> src = noiseBytes(2 * count, count + 11);
@@ -146,8 +163,8 @@ TEST(Pixels16, EveryLengthAroundTheBlocksOfEachLayout)
                 const std::uint32_t expected =
                     reference(v, f.alpha, 255) << 24 | reference(v, f.red, 0) << 16 |
                     reference(v, f.green, 0) << 8 | reference(v, f.blue, 0);
-                ASSERT_EQ(dst[x], expected)
-                    << layout.name << ", " << count << " pixels: pixel " << x;
+                ASSERT_EQ(dst[x], expected) << layout.name << (wide ? "" : ", not wide") << ", "
+                                            << count << " pixels: pixel " << x;
             }
             ASSERT_EQ(dst[count], kGuard) << layout.name << " wrote past " << count << " pixels";
         }
@@ -175,10 +192,10 @@ const Layout32 kScaledLayouts32[] = {
 
 TEST(ScaledPixels32, EveryLayoutAndLengthMatchesPixelByPixel)
 {
-    for (const Layout32 &layout : kScaledLayouts32) {
+    for (const auto &[layout, wide] : pairsWithWidths(kScaledLayouts32)) {
         bmp::RowContext context;
         ASSERT_EQ(bmp::analyseMasks(layout.masks, 32, context.fields), "");
-        const bmp::RowFunction row = bmp::bitFieldRow(32, 145 * 145, context);
+        const bmp::RowFunction row = bmp::bitFieldRow(32, 145 * 145, context, wide);
         const bmp::BitFields &f = context.fields;
         for (std::uint32_t count : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 145u, 4099u}) {
             const std::vector<std::uint8_t> src = noiseBytes(4 * count, count + 5);
@@ -189,8 +206,8 @@ TEST(ScaledPixels32, EveryLayoutAndLengthMatchesPixelByPixel)
                 const std::uint32_t expected =
                     reference(v, f.alpha, 255) << 24 | reference(v, f.red, 0) << 16 |
                     reference(v, f.green, 0) << 8 | reference(v, f.blue, 0);
-                ASSERT_EQ(dst[x], expected)
-                    << layout.name << ", " << count << " pixels: pixel " << x;
+                ASSERT_EQ(dst[x], expected) << layout.name << (wide ? "" : ", not wide") << ", "
+                                            << count << " pixels: pixel " << x;
             }
             ASSERT_EQ(dst[count], kGuard) << layout.name << " wrote past " << count << " pixels";
         }
