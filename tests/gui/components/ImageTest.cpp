@@ -113,3 +113,23 @@ TEST(ImageTransparency, PaintsTheSameAfterThePreparedPartIsReleased)
         EXPECT_EQ(image.grab().toImage(), before) << (stretch ? "stretched" : "natural size");
     }
 }
+
+// A picture shares its bitmap's pixels, and no bitmap at all empties it: the
+// image then paints only its parent's background.
+TEST(ImagePicture, TakesABitmapAndIsEmptiedByNone)
+{
+    TBitmap frame;
+    TBitmapTesting::SetImage(frame, Solid(20, 10, kBlue), false);
+    QWidget parent;
+    TImage image(&parent);
+    image.setGeometry(0, 0, 40, 40);
+    image.Picture()->SetBitmap(&frame);
+    EXPECT_EQ(image.Picture()->Bitmap()->Image().cacheKey(), frame.Image().cacheKey())
+        << "a copy of the pixels";
+    EXPECT_EQ(PaintedArea(image), QRect(0, 0, 20, 10));
+
+    image.Picture()->SetBitmap(nullptr);
+    EXPECT_TRUE(image.Picture()->Bitmap()->Empty());
+    EXPECT_TRUE(PaintedArea(image).isEmpty()) << "the old picture still shows";
+    EXPECT_FALSE(frame.Empty()) << "the source lost its picture";
+}
