@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -82,6 +83,50 @@ std::uint32_t reference(std::uint32_t v, const bmp::Channel &c, std::uint32_t ab
     return c.bits == 0 ? absent : bmp::scaleToByte((v & c.mask) >> c.shift, c.bits);
 }
 
+// The pixel a bit-field value stands for, channel by channel.
+std::uint32_t referencePixel(std::uint32_t v, const bmp::BitFields &f)
+{
+    return reference(v, f.alpha, 255) << 24 | reference(v, f.red, 0) << 16 |
+           reference(v, f.green, 0) << 8 | reference(v, f.blue, 0);
+}
+
+struct Layout
+{
+    const char *name;
+    bmp::ChannelMasks masks;
+};
+
+std::vector<std::uint32_t> lengthsUpTo(std::uint32_t most)
+{
+    std::vector<std::uint32_t> lengths(most + 1);
+    std::iota(lengths.begin(), lengths.end(), 0u);
+    return lengths;
+}
+
+// A row of `bits`-bit pixels of `layout` in a small picture, at each of
+// `counts` pixels, against the reference, and nothing written past it.
+void expectRowsMatchReference(const Layout &layout, bool wide, std::uint32_t bits,
+                              const std::vector<std::uint32_t> &counts)
+{
+    bmp::RowContext context;
+    ASSERT_EQ(bmp::analyseMasks(layout.masks, bits, context.fields), "");
+    const bmp::RowFunction row = bmp::bitFieldRow(bits, 145 * 145, context, wide);
+    const std::uint32_t bytesPerPixel = bits / 8;
+    for (const std::uint32_t count : counts) {
+        const std::vector<std::uint8_t> src = noiseBytes(bytesPerPixel * count, count + bits);
+        std::vector<std::uint32_t> dst(count + 1, kGuard);
+        row(src.data(), dst.data(), count, context);
+        for (std::uint32_t x = 0; x < count; ++x) {
+            const std::uint8_t *const at = src.data() + bytesPerPixel * x;
+            const std::uint32_t v = bits == 16 ? bmp::loadLe16(at) : bmp::loadLe32(at);
+            ASSERT_EQ(dst[x], referencePixel(v, context.fields))
+                << layout.name << (wide ? "" : ", not wide") << ", " << count << " pixels: pixel "
+                << x;
+        }
+        ASSERT_EQ(dst[count], kGuard) << layout.name << " wrote past " << count << " pixels";
+    }
+}
+
 // Each case with and without the AVX-512 paths of the bit-field rows,
 // which the processor may have.
 template <class Case, std::size_t N>
@@ -95,14 +140,8 @@ std::vector<std::pair<Case, bool>> pairsWithWidths(const Case (&cases)[N])
     return pairs;
 }
 
-struct Layout16
-{
-    const char *name;
-    bmp::ChannelMasks masks;
-};
-
 // The two with a path of their own, and two through the tables.
-const Layout16 kLayouts16[] = {
+const Layout kLayouts16[] = {
     {"565", {0xF800, 0x07E0, 0x001F, 0}},
     {"555", {0x7C00, 0x03E0, 0x001F, 0}},
     {"1555", {0x7C00, 0x03E0, 0x001F, 0x8000}},
@@ -122,7 +161,7 @@ TEST(Pixels16, EveryValueOfEveryLayoutInSmallAndLargePictures)
     }
     // The number of pixels of the picture decides whether the table of all
     // values is built.
-    for (const Layout16 &layout : kLayouts16) {
+    for (const Layout &layout : kLayouts16) {
         for (const auto &[pixels, wide] : kPicturesAndWidths) {
             bmp::RowContext context;
             ASSERT_EQ(bmp::analyseMasks(layout.masks, 16, context.fields), "");
@@ -132,9 +171,7 @@ TEST(Pixels16, EveryValueOfEveryLayoutInSmallAndLargePictures)
             const bmp::BitFields &f = context.fields;
             int wrong = 0;
             for (std::uint32_t v = 0; v < kValues && wrong < 4; ++v) {
-                const std::uint32_t expected =
-                    reference(v, f.alpha, 255) << 24 | reference(v, f.red, 0) << 16 |
-                    reference(v, f.green, 0) << 8 | reference(v, f.blue, 0);
+                const std::uint32_t expected = referencePixel(v, f);
                 if (dst[v] != expected) {
                     ++wrong;
                     ADD_FAILURE() << layout.name << " in " << pixels << " pixels"
@@ -149,37 +186,13 @@ TEST(Pixels16, EveryValueOfEveryLayoutInSmallAndLargePictures)
 TEST(Pixels16, EveryLengthAroundTheBlocksOfEachLayout)
 {
     // Blocks of several pixels and the pixels after the last one.
-    for (const auto &[layout, wide] : pairsWithWidths(kLayouts16)) {
-        bmp::RowContext context;
-        ASSERT_EQ(bmp::analyseMasks(layout.masks, 16, context.fields), "");
-        const bmp::RowFunction row = bmp::bitFieldRow(16, 145 * 145, context, wide);
-        const bmp::BitFields &f = context.fields;
-        for (std::uint32_t count = 0; count <= 40; ++count) {
-            const std::vector<std::uint8_t> src = noiseBytes(2 * count, count + 11);
-            std::vector<std::uint32_t> dst(count + 1, kGuard);
-            row(src.data(), dst.data(), count, context);
-            for (std::uint32_t x = 0; x < count; ++x) {
-                const std::uint32_t v = bmp::loadLe16(src.data() + 2 * x);
-                const std::uint32_t expected =
-                    reference(v, f.alpha, 255) << 24 | reference(v, f.red, 0) << 16 |
-                    reference(v, f.green, 0) << 8 | reference(v, f.blue, 0);
-                ASSERT_EQ(dst[x], expected) << layout.name << (wide ? "" : ", not wide") << ", "
-                                            << count << " pixels: pixel " << x;
-            }
-            ASSERT_EQ(dst[count], kGuard) << layout.name << " wrote past " << count << " pixels";
-        }
-    }
+    for (const auto &[layout, wide] : pairsWithWidths(kLayouts16))
+        expectRowsMatchReference(layout, wide, 16, lengthsUpTo(40));
 }
-
-struct Layout32
-{
-    const char *name;
-    bmp::ChannelMasks masks;
-};
 
 // 32-bit layouts whose channels are scaled: up to 12 bits (by paired
 // multiply-adds where there is SSE2), wider, with and without alpha.
-const Layout32 kScaledLayouts32[] = {
+const Layout kScaledLayouts32[] = {
     {"101010", {0x3FF00000, 0x000FFC00, 0x000003FF, 0}},
     {"2_101010", {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}},
     {"101010_2_reversed", {0x00000FFC, 0x003FF000, 0xFFC00000, 0x00000003}},
@@ -192,30 +205,12 @@ const Layout32 kScaledLayouts32[] = {
 
 TEST(ScaledPixels32, EveryLayoutAndLengthMatchesPixelByPixel)
 {
-    for (const auto &[layout, wide] : pairsWithWidths(kScaledLayouts32)) {
-        bmp::RowContext context;
-        ASSERT_EQ(bmp::analyseMasks(layout.masks, 32, context.fields), "");
-        const bmp::RowFunction row = bmp::bitFieldRow(32, 145 * 145, context, wide);
-        const bmp::BitFields &f = context.fields;
-        for (std::uint32_t count : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 145u, 4099u}) {
-            const std::vector<std::uint8_t> src = noiseBytes(4 * count, count + 5);
-            std::vector<std::uint32_t> dst(count + 1, kGuard);
-            row(src.data(), dst.data(), count, context);
-            for (std::uint32_t x = 0; x < count; ++x) {
-                const std::uint32_t v = bmp::loadLe32(src.data() + 4 * x);
-                const std::uint32_t expected =
-                    reference(v, f.alpha, 255) << 24 | reference(v, f.red, 0) << 16 |
-                    reference(v, f.green, 0) << 8 | reference(v, f.blue, 0);
-                ASSERT_EQ(dst[x], expected) << layout.name << (wide ? "" : ", not wide") << ", "
-                                            << count << " pixels: pixel " << x;
-            }
-            ASSERT_EQ(dst[count], kGuard) << layout.name << " wrote past " << count << " pixels";
-        }
-    }
+    for (const auto &[layout, wide] : pairsWithWidths(kScaledLayouts32))
+        expectRowsMatchReference(layout, wide, 32, {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 145, 4099});
 }
 
 // Every place of the channels in a 32-bit pixel, with and without alpha.
-const Layout32 kByteLayouts32[] = {
+const Layout kByteLayouts32[] = {
     {"bgrx", {0x00FF0000, 0x0000FF00, 0x000000FF, 0}},
     {"rgbx", {0x000000FF, 0x0000FF00, 0x00FF0000, 0}},
     {"xbgr", {0x0000FF00, 0x00FF0000, 0xFF000000, 0}},
@@ -229,7 +224,7 @@ TEST(Bytes32Shuffles, EveryLayoutLengthAndAlignmentMatchesPixelByPixel)
 {
     if (!bmp::shuffleSupported())
         GTEST_SKIP() << "this processor has no SSSE3";
-    for (const Layout32 &layout : kByteLayouts32) {
+    for (const Layout &layout : kByteLayouts32) {
         bmp::RowContext context;
         ASSERT_EQ(bmp::analyseMasks(layout.masks, 32, context.fields), "");
         const bmp::BitFields &f = context.fields;
@@ -248,10 +243,7 @@ TEST(Bytes32Shuffles, EveryLayoutLengthAndAlignmentMatchesPixelByPixel)
                     path.row(src.data() + offset, out, count, context);
                     for (std::uint32_t x = 0; x < count; ++x) {
                         const std::uint32_t v = bmp::loadLe32(src.data() + offset + 4 * x);
-                        const std::uint32_t expected =
-                            reference(v, f.alpha, 255) << 24 | reference(v, f.red, 0) << 16 |
-                            reference(v, f.green, 0) << 8 | reference(v, f.blue, 0);
-                        ASSERT_EQ(out[x], expected)
+                        ASSERT_EQ(out[x], referencePixel(v, f))
                             << layout.name << ", " << path.name << ", " << count << " pixels from "
                             << offset << ": pixel " << x;
                     }
