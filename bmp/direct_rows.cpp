@@ -27,6 +27,10 @@
 namespace bmp {
 namespace {
 
+// The 16-bit pictures, in pixels, from which a table of all 65536 values
+// pays for its building: 16 pixels a value.
+constexpr std::uint64_t kTableOfAllValuesFrom = 16 * 0x10000;
+
 template <unsigned Bytes> std::uint32_t loadPixel(const std::uint8_t *p)
 {
     if constexpr (Bytes == 2)
@@ -165,8 +169,7 @@ void paired32(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst,
 
 // 16-bit pixels of the two common layouts, 5-6-5 and 5-5-5 with no alpha:
 // with the layout known here the scaling turns into constant multiplies and
-// shifts, which vectorise: as quick as the table of all values on a large
-// picture, and no table to build on a small one.
+// shifts, which vectorise, and no table has to be built for a small picture.
 template <std::uint32_t RedBits, std::uint32_t GreenBits, std::uint32_t BlueBits>
 void fixed16(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst, std::uint32_t count,
              const RowContext &)
@@ -393,7 +396,12 @@ RowFunction bitFieldRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowCon
 #endif
         return multiplied32;
     }
-    if (f.alpha.mask == 0 && f.blue.mask == 0x001F) {
+    // The table of all values pays off, and stays small beside the output
+    // (a sixteenth at most), only for large images; there its one load a
+    // pixel also beats the common layouts' arithmetic when huge pages take
+    // the memory's cost away.
+    const bool tablePays = pixelCount >= kTableOfAllValuesFrom;
+    if (!tablePays && f.alpha.mask == 0 && f.blue.mask == 0x001F) {
 #if defined(BMP_HAS_WIDE_ROWS)
         if (wide && f.red.mask == 0xF800 && f.green.mask == 0x07E0)
             return fixed16Wide<5, 6, 5>;
@@ -409,9 +417,7 @@ RowFunction bitFieldRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowCon
     context.green = channelTable(f.green, 0);
     context.blue = channelTable(f.blue, 0);
     context.alpha = channelTable(f.alpha, 255);
-    // The table of all values pays off, and stays small beside the output
-    // (a sixteenth at most), only for large images.
-    if (pixelCount < 16 * 0x10000)
+    if (!tablePays)
         return tabled16;
     context.pixels16.resize(0x10000);
     for (std::uint32_t v = 0; v < 0x10000; ++v) {
