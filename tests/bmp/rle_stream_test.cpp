@@ -6,6 +6,7 @@
 #include "bmp/argb.h"
 #include "bmp/rle.h"
 #include "bmp_writer/rle_writer.h"
+#include "distinct_palette.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -33,14 +34,6 @@ public:
 private:
     std::uint64_t state_;
 };
-
-bmp::Palette distinctPalette()
-{
-    bmp::Palette palette;
-    for (std::uint32_t i = 0; i < palette.size(); ++i)
-        palette[i] = bmp::kOpaque | (i * 0x010307u);
-    return palette;
-}
 
 // The codes as the format describes them, one pixel at a time, onto a
 // transparent canvas whose rows are in file order.
@@ -236,7 +229,7 @@ const KindCase kKinds[] = {{"rle8", Kind::Rle8, false},
 
 TEST(RleStreams, RandomCodesDecodeAsThePixelByPixelReference)
 {
-    const bmp::Palette palette = distinctPalette();
+    const bmp::Palette palette = bmptest::distinctPalette();
     for (const KindCase &kind : kKinds) {
         Noise noise(0x5EED + static_cast<std::uint32_t>(kind.kind));
         for (int n = 0; n < kStreamsPerKind; ++n) {

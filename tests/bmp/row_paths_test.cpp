@@ -13,6 +13,7 @@
 #include "bmp/rle.h"
 #include "bmp/shuffle_rows.h"
 #include "bmp_writer/rle_writer.h"
+#include "distinct_palette.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -257,14 +258,6 @@ TEST(Bytes32Shuffles, EveryLayoutLengthAndAlignmentMatchesPixelByPixel)
 }
 #endif
 
-bmp::Palette distinctPalette()
-{
-    bmp::Palette palette;
-    for (std::uint32_t i = 0; i < palette.size(); ++i)
-        palette[i] = bmp::kOpaque | (i * 0x010307u);
-    return palette;
-}
-
 // Each bulk write, and what it must write at pixel x.
 struct Span
 {
@@ -296,7 +289,7 @@ const Span kSpans[] = {
 
 TEST(ColourSpans, EveryLengthWritesItsPixelsAndNothingElse)
 {
-    const bmp::Palette palette = distinctPalette();
+    const bmp::Palette palette = bmptest::distinctPalette();
     for (const Span &span : kSpans) {
         for (std::uint32_t count = 0; count <= 40; ++count) {
             const std::vector<std::uint8_t> indices = noiseBytes(count + 2, count + 7);
@@ -314,7 +307,7 @@ TEST(ColourSpans, EveryLengthWritesItsPixelsAndNothingElse)
 TEST(Palette8Rows, SmallAndLargePicturesAtEveryLengthAndAlignment)
 {
     bmp::RowContext context;
-    context.palette = distinctPalette();
+    context.palette = bmptest::distinctPalette();
     // A large picture's rows are written by streaming stores; a small one's
     // by byte permutes, 64 indices at a time, where the processor has them.
     for (std::uint64_t pixels : {std::uint64_t{145 * 145}, std::uint64_t{4096} * 4096}) {
@@ -393,7 +386,7 @@ std::vector<std::uint32_t> decodeOnto(const RleStream &stream, std::uint32_t wid
     constexpr std::uint32_t kHeight = 4;
     std::vector<std::uint32_t> pixels(width * kHeight, fill);
     const bmp::Canvas canvas{pixels.data(), width, kHeight, topDown};
-    const bmp::Palette palette = distinctPalette();
+    const bmp::Palette palette = bmptest::distinctPalette();
     switch (stream.kind) {
     case Kind::Rle8:
         bmp::decodeRle8(stream.bytes, palette, canvas);
