@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -172,9 +173,26 @@ bool TForm::event(QEvent *event)
 
 void TForm::setVisible(bool visible)
 {
-    if (visible)
+    if (visible) {
         PlaceOnScreen();
+        LayOutBeforeNativeWindows();
+    }
     QScrollArea::setVisible(visible);
+}
+
+// Qt makes the native windows of the form and of its native components
+// before it tells the scroll area and its viewport their sizes, which place
+// the viewport and size the client area. Laid out by then, both get their
+// windows at their places and sizes, and are not moved there after: each
+// such move of a native child waits for the server.
+void TForm::LayOutBeforeNativeWindows()
+{
+    if (testAttribute(Qt::WA_WState_Created) || !testAttribute(Qt::WA_PendingResizeEvent))
+        return;
+    for (QWidget *widget : {static_cast<QWidget *>(this), viewport()}) {
+        QResizeEvent resize(widget->size(), widget->size());
+        QCoreApplication::sendEvent(widget, &resize);
+    }
 }
 
 // Once, before the window first appears: a scale factor makes the designed

@@ -93,6 +93,7 @@ private:
     void FontChanged();
     void ApplyOuterSize();
     void PlaceOnScreen();
+    void LayOutBeforeNativeWindows();
     void Loaded();
 
     TFormClient *client_;

@@ -1,5 +1,7 @@
 #include "ui/platform/NativeBackground.h"
 
+#include "ui/platform/TrueColourPixel.h"
+
 #include <QColor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -10,11 +12,33 @@
 
 namespace {
 
-// The pixel value of `colour` in the screen's default colour map.
+// The visual of the screen's default colour map, which the windows share.
+const xcb_visualtype_t *RootVisual(const xcb_screen_t *screen)
+{
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem;
+         xcb_depth_next(&depths)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+             xcb_visualtype_next(&visuals)) {
+            if (visuals.data->visual_id == screen->root_visual)
+                return visuals.data;
+        }
+    }
+    return nullptr;
+}
+
+// The pixel value of `colour` in the screen's default colour map. On a
+// TrueColor visual, the usual one, it is computed here: asking the server
+// would be a wait for its answer while the window is being shown.
 bool PixelOf(xcb_connection_t *c, const QColor &colour, std::uint32_t *pixel)
 {
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const QRgba64 rgb = colour.rgba64();
+    const xcb_visualtype_t *visual = RootVisual(screen);
+    if (visual != nullptr && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR) {
+        *pixel = TrueColourPixel({visual->red_mask, visual->green_mask, visual->blue_mask},
+                                 rgb.red(), rgb.green(), rgb.blue());
+        return true;
+    }
     xcb_alloc_color_reply_t *reply = xcb_alloc_color_reply(
         c, xcb_alloc_color(c, screen->default_colormap, rgb.red(), rgb.green(), rgb.blue()),
         nullptr);

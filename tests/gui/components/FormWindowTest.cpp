@@ -1,5 +1,5 @@
-// The form's window before it is first shown, where it opens, and the keys
-// that close it.
+// The form's window before it is first shown, where it opens, its native
+// child windows, and the keys that close it.
 #include "ui/components/TForm.h"
 
 #include <QGuiApplication>
@@ -22,6 +22,54 @@ TEST(FormWindow, HasItsCaptionBeforeItsNativeWindowIsMade)
     EXPECT_EQ(form.windowHandle()->title(), caption);
     form.show();
     EXPECT_EQ(form.windowHandle()->title(), caption);
+}
+
+// Where a widget is when its native window is made.
+class GeometryWhenMade : public QObject
+{
+public:
+    explicit GeometryWhenMade(QWidget *widget) : widget_(widget)
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool made = false;
+    QRect geometry;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget_ && event->type() == QEvent::WinIdChange && !made) {
+            made = true;
+            geometry = widget_->geometry();
+        }
+        return false;
+    }
+
+private:
+    QWidget *widget_;
+};
+
+// A native component makes the viewport and the client area native too. On
+// X11 each native child moved or resized after its window is made waits for
+// the server: both are laid out to the form's size before theirs are made.
+TEST(FormWindow, MakesTheNativeWindowsOfItsAreasWhereTheyStay)
+{
+    const QSize sizes[] = {{272, 222}, {400, 300}};
+    for (const QSize size : sizes) {
+        TForm form;
+        form.SetWidth(size.width());
+        form.SetHeight(size.height());
+        auto *component = new QWidget(form.ClientArea());
+        component->setGeometry(8, 8, 145, 145);
+        component->setAttribute(Qt::WA_NativeWindow);
+        const GeometryWhenMade viewport(form.viewport());
+        const GeometryWhenMade client(form.ClientArea());
+        form.show();
+        ASSERT_TRUE(viewport.made && client.made) << size.width();
+        EXPECT_EQ(viewport.geometry, QRect(QPoint(0, 0), size)) << size.width();
+        EXPECT_EQ(client.geometry, QRect(QPoint(0, 0), size)) << size.width();
+    }
 }
 
 struct CloseKeyCase
