@@ -13,7 +13,7 @@ QString EscapedForLine(const QByteArray &bytes);
 QString EscapedForLine(const QString &text);
 
 // The path is the file's name as the system holds it, whatever its encoding.
-void PrintFileError(const QByteArray &path, const QString &reason);
+[[gnu::cold]] void PrintFileError(const QByteArray &path, const QString &reason);
 
 // A line of advice, after the program's name: "anim: <note>".
-void PrintNote(const QString &note);
+[[gnu::cold]] void PrintNote(const QString &note);

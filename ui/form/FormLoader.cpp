@@ -235,7 +235,7 @@ private:
         }
     }
 
-    [[noreturn]] static void RaiseInvalidValue(const FormProperty &property)
+    [[noreturn, gnu::cold]] static void RaiseInvalidValue(const FormProperty &property)
     {
         RaiseFormError(property.line, QStringLiteral("Invalid property value %1 for %2")
                                           .arg(ValueText(property.value), property.name));

@@ -119,8 +119,10 @@ QString UnansweredDisplays()
 }
 
 // Writes the one line and ends the process; `unanswered` follows what was
-// tried when Qt is still waiting for a display.
-[[noreturn]] void ReportNoDisplay(const QString &unanswered)
+// tried when Qt is still waiting for a display. This and the two below run
+// only when the start goes wrong: cold, so that their code lies apart from
+// the code of a normal run.
+[[noreturn, gnu::cold]] void ReportNoDisplay(const QString &unanswered)
 {
     const std::lock_guard lock(start.mutex);
     QStringList tried;
@@ -142,7 +144,7 @@ QString UnansweredDisplays()
     ::_exit(kExitNoDisplay);
 }
 
-[[noreturn]] void ReportUnansweredDisplay()
+[[noreturn, gnu::cold]] void ReportUnansweredDisplay()
 {
     QString unanswered;
     {
@@ -152,7 +154,8 @@ QString UnansweredDisplays()
     ReportNoDisplay(unanswered);
 }
 
-void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+[[gnu::cold]] void HoldMessage(QtMsgType type, const QMessageLogContext &context,
+                               const QString &text)
 {
     // The display, once connected, can go away while Qt is still starting.
     DisplayLoss::EndOnLossReport(text);

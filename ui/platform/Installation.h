@@ -14,4 +14,4 @@ QByteArray InstalledExamplesFolder();
 
 // `word` ready to be pasted into a shell: as it is when it is plain, else in
 // single quotes.
-QByteArray ShellWord(const QByteArray &word);
+[[gnu::cold]] QByteArray ShellWord(const QByteArray &word);
