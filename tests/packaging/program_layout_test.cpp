@@ -1,0 +1,198 @@
+// The program's file as linked: its segments aligned to the 64 KB windows
+// that the kernel maps around a page fault, its relative relocations packed,
+// and the code of the files that a normal run never reaches placed after all
+// the other code. A pattern of the linker script that stops matching (a file
+// renamed, another naming of object files) would go unnoticed otherwise, as
+// it costs only memory.
+#include <cstdlib>
+#include <cstring>
+#include <cxxabi.h>
+#include <elf.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t kFaultAroundWindow = 64 * 1024;
+
+// The parts of an ELF64 file the checks read, each bounds-checked.
+class ElfFile
+{
+public:
+    explicit ElfFile(const char *path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes_.assign(std::istreambuf_iterator<char>(in), {});
+    }
+
+    template <typename T> std::optional<T> At(std::uint64_t offset) const
+    {
+        if (offset > bytes_.size() || bytes_.size() - offset < sizeof(T))
+            return std::nullopt;
+        T value;
+        std::memcpy(&value, bytes_.data() + offset, sizeof(T));
+        return value;
+    }
+
+    std::optional<Elf64_Ehdr> Header() const
+    {
+        auto header = At<Elf64_Ehdr>(0);
+        if (!header || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 ||
+            header->e_ident[EI_CLASS] != ELFCLASS64)
+            return std::nullopt;
+        return header;
+    }
+
+    std::vector<Elf64_Phdr> Segments() const
+    {
+        std::vector<Elf64_Phdr> segments;
+        const auto header = Header();
+        for (unsigned i = 0; header && i < header->e_phnum; ++i)
+            if (auto segment = At<Elf64_Phdr>(header->e_phoff + i * sizeof(Elf64_Phdr)))
+                segments.push_back(*segment);
+        return segments;
+    }
+
+    std::vector<Elf64_Shdr> Sections() const
+    {
+        std::vector<Elf64_Shdr> sections;
+        const auto header = Header();
+        for (unsigned i = 0; header && i < header->e_shnum; ++i)
+            if (auto section = At<Elf64_Shdr>(header->e_shoff + i * sizeof(Elf64_Shdr)))
+                sections.push_back(*section);
+        return sections;
+    }
+
+    // A NUL-terminated string at `offset` into the section `table`.
+    std::string String(const Elf64_Shdr &table, std::uint64_t offset) const
+    {
+        std::string text;
+        for (std::uint64_t at = table.sh_offset + offset;
+             offset < table.sh_size && at < bytes_.size() && bytes_[at] != '\0'; ++at, ++offset)
+            text += bytes_[at];
+        return text;
+    }
+
+    std::optional<Elf64_Shdr> Section(const std::string &name) const
+    {
+        const auto header = Header();
+        const auto sections = Sections();
+        if (!header || header->e_shstrndx >= sections.size())
+            return std::nullopt;
+        for (const Elf64_Shdr &section : sections)
+            if (String(sections[header->e_shstrndx], section.sh_name) == name)
+                return section;
+        return std::nullopt;
+    }
+
+    // The address of the first function whose readable name starts with
+    // `prefix`, its own code rather than a part split off it.
+    std::optional<std::uint64_t> FunctionAddress(const std::string &prefix) const
+    {
+        const auto symbols = Section(".symtab");
+        const auto sections = Sections();
+        if (!symbols || symbols->sh_link >= sections.size())
+            return std::nullopt;
+        for (std::uint64_t at = 0; at + sizeof(Elf64_Sym) <= symbols->sh_size;
+             at += sizeof(Elf64_Sym)) {
+            const auto symbol = At<Elf64_Sym>(symbols->sh_offset + at);
+            if (!symbol || ELF64_ST_TYPE(symbol->st_info) != STT_FUNC || symbol->st_value == 0)
+                continue;
+            // The cold part of a function, split off by the compiler, is a
+            // symbol of its own: "f.cold", or "f(...) [clone .cold]".
+            const std::string name = Readable(String(sections[symbols->sh_link], symbol->st_name));
+            const bool part = name.ends_with(".cold") || name.ends_with("[clone .cold]");
+            if (name.starts_with(prefix) && !part)
+                return symbol->st_value;
+        }
+        return std::nullopt;
+    }
+
+private:
+    static std::string Readable(const std::string &name)
+    {
+        int status = 0;
+        const std::unique_ptr<char, decltype(&std::free)> readable(
+            abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), &std::free);
+        return status == 0 && readable ? std::string(readable.get()) : name;
+    }
+
+    std::vector<char> bytes_;
+};
+
+bool Holds(const Elf64_Shdr &section, std::uint64_t address)
+{
+    return address >= section.sh_addr && address - section.sh_addr < section.sh_size;
+}
+
+TEST(ProgramLayout, EverySegmentIsAlignedToTheFaultAroundWindow)
+{
+    const ElfFile program(ANIM_PROGRAM);
+    ASSERT_TRUE(program.Header()) << ANIM_PROGRAM << " is no ELF64 file";
+    int loaded = 0;
+    for (const Elf64_Phdr &segment : program.Segments()) {
+        if (segment.p_type != PT_LOAD)
+            continue;
+        ++loaded;
+        EXPECT_GE(segment.p_align, kFaultAroundWindow) << "segment at " << segment.p_vaddr;
+        EXPECT_EQ(segment.p_vaddr % kFaultAroundWindow, segment.p_offset % kFaultAroundWindow);
+    }
+    EXPECT_GT(loaded, 0);
+}
+
+TEST(ProgramLayout, RelativeRelocationsArePacked)
+{
+    const ElfFile program(ANIM_PROGRAM);
+    bool packed = false;
+    for (const Elf64_Phdr &segment : program.Segments()) {
+        if (segment.p_type != PT_DYNAMIC)
+            continue;
+        for (std::uint64_t at = 0; at + sizeof(Elf64_Dyn) <= segment.p_filesz;
+             at += sizeof(Elf64_Dyn)) {
+            const auto entry = program.At<Elf64_Dyn>(segment.p_offset + at);
+            packed = packed || (entry && entry->d_tag == DT_RELR);
+        }
+    }
+    EXPECT_TRUE(packed) << "no DT_RELR in " << ANIM_PROGRAM;
+}
+
+TEST(ProgramLayout, ColdCodeLiesAfterTheRest)
+{
+    const ElfFile program(ANIM_PROGRAM);
+    const auto text = program.Section(".text");
+    const auto cold = program.Section(".text.cold");
+    ASSERT_TRUE(text && cold) << "no .text or .text.cold in " << ANIM_PROGRAM;
+    EXPECT_GE(cold->sh_addr, text->sh_addr + text->sh_size);
+
+    // A function of each kind of cold file, and code every run goes through.
+    struct Case
+    {
+        const char *function;
+        bool cold;
+    };
+    const Case cases[] = {
+        {"bmp::decodeRle8(", true},
+        {"bmp::decodeHuffman1D(", true},
+        {"colour::convertToSRgb(", true},
+        {"DecodePngStream(", true},
+        {"DecodeJpegStream(", true},
+        {"FrameWatcher::ReadEvents()", true},
+        {"main", false},
+        {"bmp::decode(", false},
+        {"TBitmap::LoadFromFile(", false},
+    };
+    for (const Case &c : cases) {
+        const auto address = program.FunctionAddress(c.function);
+        ASSERT_TRUE(address) << "no function " << c.function;
+        EXPECT_EQ(Holds(*cold, *address), c.cold) << c.function;
+        if (!c.cold) {
+            EXPECT_TRUE(Holds(*text, *address)) << c.function;
+        }
+    }
+}
+
+} // namespace
