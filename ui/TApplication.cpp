@@ -6,6 +6,7 @@
 #include "ui/core/ErrorLine.h"
 #include "ui/core/Exceptions.h"
 #include "ui/picture/PictureFileReader.h"
+#include "ui/picture/PictureReadAhead.h"
 #include "ui/platform/DisplayLoss.h"
 #include "ui/platform/DisplayStart.h"
 #include "ui/platform/EmptyCaption.h"
@@ -63,6 +64,11 @@ TApplication::~TApplication()
         warmup_.join();
 }
 
+void TApplication::ReadPicturesAhead(const QStringList &fileNames)
+{
+    readAhead_ = fileNames;
+}
+
 void TApplication::Initialize()
 {
     if (!qApp) {
@@ -85,10 +91,14 @@ void TApplication::Initialize()
         // display, then makes the second once the Qt application exists,
         // while the form is built: Qt's own FcInit and its accessibility
         // bridge find them done. The thread is there already by then, as a
-        // new one would take a while to be first scheduled.
+        // new one would take a while to be first scheduled. Between the two,
+        // while Qt starts, it reads and decodes the pictures named ahead,
+        // which need neither Qt nor the display.
+        PictureReadAhead::Expect(readAhead_);
         std::promise<bool> qtStarted;
         warmup_ = std::thread([started = qtStarted.get_future()]() mutable {
             FcInit();
+            PictureReadAhead::ReadAll();
             if (started.get())
                 Accessibility::ConnectToSessionBus();
         });

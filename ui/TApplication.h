@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -19,6 +20,11 @@ class TApplication
 public:
     TApplication();
     ~TApplication();
+
+    // Picture files that the main form loads as it is created, named as it
+    // names them: Initialize has them read and decoded while Qt starts.
+    // Called before Initialize.
+    void ReadPicturesAhead(const QStringList &fileNames);
 
     // Readies the application object: the Qt application and the title.
     void Initialize();
@@ -66,6 +72,7 @@ private:
     std::unique_ptr<CommandLine> commandLine_;
     std::unique_ptr<QApplication> qtApplication_;
     std::thread warmup_;
+    QStringList readAhead_;
     QString title_;
     QPointer<TForm> mainForm_;
     bool watchFiles_ = false;

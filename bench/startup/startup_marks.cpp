@@ -47,10 +47,12 @@ template <class Function> Function next(const char *symbol)
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, symbol));
 }
 
-// Whether `path` names the first frame file, in any directory.
+// Whether `path` names the first frame file, in any directory, opened by
+// the main thread: a program that reads its frames ahead on another thread
+// opens them again as its window is built, which is the step measured.
 bool isFirstFrame(const char *path)
 {
-    if (path == nullptr)
+    if (path == nullptr || gettid() != getpid())
         return false;
     const char *base = std::strrchr(path, '/');
     return std::strcmp(base ? base + 1 : path, "ris1.bmp") == 0;

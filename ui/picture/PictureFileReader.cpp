@@ -37,7 +37,21 @@ QByteArray SystemPathOf(const QString &fileName, const QString &expanded)
     return bytes + '/' + QFile::encodeName(fileName);
 }
 
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+
+std::int64_t Nanoseconds(const timespec &time)
+{
+    return std::int64_t{time.tv_sec} * kNsPerSecond + time.tv_nsec;
+}
+
 } // namespace
+
+FileIdentity IdentityOf(const struct stat &status)
+{
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+            static_cast<std::int64_t>(status.st_size), Nanoseconds(status.st_mtim),
+            Nanoseconds(status.st_ctim)};
+}
 
 PictureFile::PictureFile(const QString &fileName)
     : path_(QFileInfo(fileName).absoluteFilePath()), systemPath_(SystemPathOf(fileName, path_))
@@ -59,6 +73,7 @@ PictureFile::PictureFile(const QString &fileName)
     if (!S_ISREG(status.st_mode))
         Refuse(QStringLiteral("Not a regular file"));
     size_ = status.st_size;
+    identity_ = IdentityOf(status);
 }
 
 PictureFile::Descriptor::~Descriptor()

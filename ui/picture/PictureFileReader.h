@@ -5,6 +5,23 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
+
+// What tells a file from another, and from itself once it is written to:
+// two looks at a file that give the same identity saw the same content.
+struct FileIdentity
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+
+    bool operator==(const FileIdentity &) const = default;
+};
+
+struct stat;
+FileIdentity IdentityOf(const struct stat &status);
 
 class PictureFile
 {
@@ -22,6 +39,8 @@ public:
 
     // The size the file had when it was opened.
     qint64 Size() const { return size_; }
+    // The identity the file had when it was opened.
+    const FileIdentity &Identity() const { return identity_; }
     // The first `count` bytes, fewer when the file is shorter: a file growing
     // meanwhile is cut at its size when opened. Raises EFOpenError as above
     // when it cannot be read.
@@ -52,4 +71,5 @@ private:
     QByteArray systemPath_;
     Descriptor file_;
     qint64 size_ = 0;
+    FileIdentity identity_;
 };

@@ -9,6 +9,7 @@
 #include "ui/picture/EmbeddedStream.h"
 #include "ui/picture/PictureBudget.h"
 #include "ui/picture/PictureFileReader.h"
+#include "ui/picture/PictureReadAhead.h"
 #include "ui/picture/Transparency.h"
 
 namespace {
@@ -57,7 +58,8 @@ struct Loaded
 
 // Reads only the headers first, so that a file which is not a BMP, or whose
 // picture would not fit in the budget, is refused before the rest is read;
-// then only as much of the file as the headers say the picture takes.
+// then only as much of the file as the headers say the picture takes. A
+// picture read ahead from the same, unchanged file is taken as it is.
 Loaded ReadBitmap(const QString &fileName)
 {
     const PictureFile file(fileName);
@@ -65,19 +67,29 @@ Loaded ReadBitmap(const QString &fileName)
         PrintFileError(file.SystemPath(), reason);
         throw EInvalidGraphic(InvalidBitmap());
     };
-    const bmp::ExtentResult measured = bmp::measure(BytesOf(file.ReadStart(bmp::kHeadSize)),
-                                                    static_cast<std::uint64_t>(file.Size()));
-    if (!measured.ok)
-        refuse(QString::fromStdString(measured.error));
-    const bmp::Extent &extent = measured.extent;
-    if (extent.embedded == bmp::Embedded::None &&
-        qint64{extent.width} * extent.height * kBytesPerPixel > PictureBudget::Left())
-        refuse(PictureBudget::ExceededReason());
+    const auto refuseBeyondBudget = [&](bmp::Embedded embedded, std::uint32_t width,
+                                        std::uint32_t height) {
+        if (embedded == bmp::Embedded::None &&
+            qint64{width} * height * kBytesPerPixel > PictureBudget::Left())
+            refuse(PictureBudget::ExceededReason());
+    };
+    bmp::Result result;
+    if (std::optional<bmp::Result> ahead = PictureReadAhead::Take(fileName, file.Identity())) {
+        result = std::move(*ahead);
+        refuseBeyondBudget(result.image.embedded, result.image.width, result.image.height);
+    } else {
+        const bmp::ExtentResult measured = bmp::measure(BytesOf(file.ReadStart(bmp::kHeadSize)),
+                                                        static_cast<std::uint64_t>(file.Size()));
+        if (!measured.ok)
+            refuse(QString::fromStdString(measured.error));
+        const bmp::Extent &extent = measured.extent;
+        refuseBeyondBudget(extent.embedded, extent.width, extent.height);
 
-    const QByteArray bytes = file.ReadStart(static_cast<qint64>(extent.bytes));
-    bmp::Result result = bmp::decode(BytesOf(bytes));
-    if (!result.ok)
-        refuse(QString::fromStdString(result.error));
+        const QByteArray bytes = file.ReadStart(static_cast<qint64>(extent.bytes));
+        result = bmp::decode(BytesOf(bytes));
+        if (!result.ok)
+            refuse(QString::fromStdString(result.error));
+    }
     Loaded loaded;
     loaded.monochrome = result.image.monochrome;
     if (result.image.width == 0)
