@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPixmapCache>
 #include <fontconfig/fontconfig.h>
@@ -93,7 +94,10 @@ void TApplication::Initialize()
         // bridge find them done. The thread is there already by then, as a
         // new one would take a while to be first scheduled. Between the two,
         // while Qt starts, it reads and decodes the pictures named ahead,
-        // which need neither Qt nor the display.
+        // which need neither Qt nor the display. Last, beside the form's
+        // first steps, it fills Qt's font database (whose functions may be
+        // called from any thread): the first label's measuring, which would
+        // fill it, finds it filled or waits for the rest.
         PictureReadAhead::Expect(readAhead_);
         std::promise<bool> qtStarted;
         warmup_ = std::thread([started = qtStarted.get_future()]() mutable {
@@ -101,6 +105,7 @@ void TApplication::Initialize()
             PictureReadAhead::ReadAll();
             if (started.get())
                 Accessibility::ConnectToSessionBus();
+            QFontDatabase::families();
         });
         DisplayLoss::Watch();
         qtApplication_ = StartQtApplication(commandLine_->argc, commandLine_->argv.data());
