@@ -3,6 +3,7 @@
 #include "bmp/argb.h"
 #include "bmp/colour_spans.h"
 #include "bmp/indexed_rows.h"
+#include "bmp/rle_masked.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,21 +75,6 @@ struct Rle8Pixels
         }
     }
 };
-
-#if defined(BMP_HAS_PERMUTE)
-// As Rle8Pixels, with absolute stretches looked up by byte permutes, which
-// write exactly the stretch.
-struct Rle8PermutedPixels : Rle8Pixels
-{
-    const PaletteBytes &bytes;
-
-    void copy(std::uint32_t *dst, std::uint32_t n, std::uint32_t, const std::uint8_t *src,
-              std::size_t) const
-    {
-        expandPermuted(src, dst, n, bytes);
-    }
-};
-#endif
 
 // Both pixels of every byte of 4-bit indices, high nibble first: a run and
 // an absolute stretch then take one look-up per two pixels.
@@ -258,10 +244,9 @@ void decodeRle(std::span<const std::uint8_t> data, const Pixels &pixels, const C
 
 void decodeRle8(std::span<const std::uint8_t> data, const Palette &palette, const Canvas &canvas)
 {
-#if defined(BMP_HAS_PERMUTE)
+#if defined(BMP_HAS_MASKED_RLE)
     if (permuteSupported()) {
-        const PaletteBytes bytes = splitPalette(palette);
-        decodeRle(data, Rle8PermutedPixels{{palette.data()}, bytes}, canvas);
+        decodeRle8Masked(data, palette, canvas);
         return;
     }
 #endif
@@ -275,6 +260,18 @@ void decodeRle8Plain(std::span<const std::uint8_t> data, const Palette &palette,
 }
 
 void decodeRle4(std::span<const std::uint8_t> data, const Palette &palette, const Canvas &canvas)
+{
+#if defined(BMP_HAS_MASKED_RLE)
+    if (permuteSupported()) {
+        decodeRle4Masked(data, palette, canvas);
+        return;
+    }
+#endif
+    decodeRle4Plain(data, palette, canvas);
+}
+
+void decodeRle4Plain(std::span<const std::uint8_t> data, const Palette &palette,
+                     const Canvas &canvas)
 {
     const NibblePairs pairs = nibblePairs(palette);
     decodeRle(data, Rle4Pixels{pairs}, canvas);

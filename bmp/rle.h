@@ -13,11 +13,13 @@
 namespace bmp {
 
 void decodeRle8(std::span<const std::uint8_t> data, const Palette &palette, const Canvas &canvas);
-// The same without the byte permutes that decodeRle8 takes where the
-// processor has them, so that this path stays tested on every machine.
+// The plain decoders: decodeRle8 and decodeRle4 take masked wide stores
+// where the processor has them, and these stay tested on every machine.
 void decodeRle8Plain(std::span<const std::uint8_t> data, const Palette &palette,
                      const Canvas &canvas);
 void decodeRle4(std::span<const std::uint8_t> data, const Palette &palette, const Canvas &canvas);
+void decodeRle4Plain(std::span<const std::uint8_t> data, const Palette &palette,
+                     const Canvas &canvas);
 void decodeRle24(std::span<const std::uint8_t> data, const Canvas &canvas);
 
 } // namespace bmp

@@ -2,14 +2,21 @@
 // random code streams: runs and absolute stretches of every length, cut at
 // the row's end or not, deltas, early ends of line and of bitmap, and data
 // cut anywhere. The canvas starts as garbage, so a pixel the decoder leaves
-// unwritten, or a spilled write that nothing writes again, shows.
+// unwritten, or a spilled write that nothing writes again, shows; guard
+// pixels around it show a write outside it. Each stream ends where its
+// memory does, before a page that cannot be read, so that a read past its
+// end faults: the masked wide loads and stores are invisible to the address
+// sanitizer.
 #include "bmp/argb.h"
 #include "bmp/rle.h"
 #include "bmp_writer/rle_writer.h"
 #include "distinct_palette.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -19,6 +26,43 @@ using Kind = RleWriter::Kind;
 
 constexpr std::uint32_t kGuard = 0xDEADBEEF;
 constexpr int kStreamsPerKind = 3000;
+constexpr std::size_t kGuardPixels = 64; // on each side of the canvas: one block of wide stores
+
+// Bytes that end where a readable mapping ends, with an unreadable page after it.
+class BytesBeforeHole
+{
+public:
+    explicit BytesBeforeHole(const std::vector<std::uint8_t> &bytes)
+        : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
+          size_((bytes.size() + page_ - 1) / page_ * page_ + page_)
+    {
+        void *map =
+            mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED)
+            return;
+        map_ = static_cast<std::uint8_t *>(map);
+        std::uint8_t *const hole = map_ + size_ - page_;
+        mprotect(hole, page_, PROT_NONE);
+        if (!bytes.empty())
+            std::memcpy(hole - bytes.size(), bytes.data(), bytes.size());
+        bytes_ = {hole - bytes.size(), bytes.size()};
+    }
+    ~BytesBeforeHole()
+    {
+        if (map_)
+            munmap(map_, size_);
+    }
+    BytesBeforeHole(const BytesBeforeHole &) = delete;
+    BytesBeforeHole &operator=(const BytesBeforeHole &) = delete;
+
+    bool mapped() const { return map_ != nullptr; }
+    std::span<const std::uint8_t> bytes() const { return bytes_; }
+
+private:
+    std::size_t page_, size_;
+    std::uint8_t *map_ = nullptr;
+    std::span<const std::uint8_t> bytes_;
+};
 
 class Noise
 {
@@ -196,8 +240,8 @@ std::vector<std::uint8_t> randomStream(Kind kind, Noise &noise)
     return bytes;
 }
 
-void decode(Kind kind, bool plain, const std::vector<std::uint8_t> &bytes,
-            const bmp::Palette &palette, const bmp::Canvas &canvas)
+void decode(Kind kind, bool plain, std::span<const std::uint8_t> bytes, const bmp::Palette &palette,
+            const bmp::Canvas &canvas)
 {
     switch (kind) {
     case Kind::Rle8:
@@ -207,7 +251,10 @@ void decode(Kind kind, bool plain, const std::vector<std::uint8_t> &bytes,
             bmp::decodeRle8(bytes, palette, canvas);
         break;
     case Kind::Rle4:
-        bmp::decodeRle4(bytes, palette, canvas);
+        if (plain)
+            bmp::decodeRle4Plain(bytes, palette, canvas);
+        else
+            bmp::decodeRle4(bytes, palette, canvas);
         break;
     case Kind::Rle24:
         bmp::decodeRle24(bytes, canvas);
@@ -225,6 +272,7 @@ struct KindCase
 const KindCase kKinds[] = {{"rle8", Kind::Rle8, false},
                            {"rle8 plain", Kind::Rle8, true},
                            {"rle4", Kind::Rle4, false},
+                           {"rle4 plain", Kind::Rle4, true},
                            {"rle24", Kind::Rle24, false}};
 
 TEST(RleStreams, RandomCodesDecodeAsThePixelByPixelReference)
@@ -234,20 +282,33 @@ TEST(RleStreams, RandomCodesDecodeAsThePixelByPixelReference)
         Noise noise(0x5EED + static_cast<std::uint32_t>(kind.kind));
         for (int n = 0; n < kStreamsPerKind; ++n) {
             const std::vector<std::uint8_t> bytes = randomStream(kind.kind, noise);
-            const std::uint32_t width = 1 + noise.below(80), height = 1 + noise.below(6);
+            // Narrow canvases cut most codes at the row's end; wide ones let
+            // the longest runs and stretches through whole.
+            const std::uint32_t width = 1 + noise.below(n % 2 ? 80 : 300);
+            const std::uint32_t height = 1 + noise.below(6);
             const bool topDown = noise.below(2) != 0;
             Reference reference(kind.kind, width, height, palette);
             reference.decode(bytes);
             const std::vector<std::uint32_t> expected = reference.image(topDown);
 
-            std::vector<std::uint32_t> pixels(expected.size(), kGuard);
-            decode(kind.kind, kind.plain, bytes, palette,
-                   bmp::Canvas{pixels.data(), width, height, topDown});
-            const auto [got, want] = std::mismatch(pixels.begin(), pixels.end(), expected.begin());
-            ASSERT_TRUE(got == pixels.end())
+            const BytesBeforeHole input(bytes);
+            ASSERT_TRUE(input.mapped());
+            std::vector<std::uint32_t> pixels(kGuardPixels + expected.size() + kGuardPixels,
+                                              kGuard);
+            const auto canvas = pixels.begin() + kGuardPixels;
+            decode(kind.kind, kind.plain, input.bytes(), palette,
+                   bmp::Canvas{&*canvas, width, height, topDown});
+            const auto [got, want] =
+                std::mismatch(canvas, canvas + std::ptrdiff_t(expected.size()), expected.begin());
+            ASSERT_TRUE(got == canvas + std::ptrdiff_t(expected.size()))
                 << kind.name << " stream " << n << " (" << bytes.size() << " bytes) on " << width
                 << " x " << height << (topDown ? " top-down" : " bottom-up") << ": pixel "
-                << (got - pixels.begin()) << " is " << std::hex << *got << ", not " << *want;
+                << (got - canvas) << " is " << std::hex << *got << ", not " << *want;
+            ASSERT_TRUE(std::all_of(pixels.begin(), canvas, [](auto p) { return p == kGuard; }) &&
+                        std::all_of(canvas + std::ptrdiff_t(expected.size()), pixels.end(),
+                                    [](auto p) { return p == kGuard; }))
+                << kind.name << " stream " << n << " wrote outside its " << width << " x " << height
+                << " canvas";
         }
     }
 }
