@@ -43,6 +43,14 @@ void indexed8(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
     expandIndices(src, dst, count, context.palette.data());
 }
 
+void indexed4(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+              const RowContext &context)
+{
+    expandNibbles(src, dst, count, context.palette.data());
+}
+
+} // namespace
+
 #if defined(__SSE2__)
 // Four pixels to a streaming store, for a large picture; such stores need
 // aligned addresses, so the pixels up to the first such one go one by one.
@@ -68,14 +76,6 @@ void indexed8Streaming(const std::uint8_t *src, std::uint32_t *dst, std::uint32_
 }
 #endif
 
-void indexed4(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
-              const RowContext &context)
-{
-    expandNibbles(src, dst, count, context.palette.data());
-}
-
-} // namespace
-
 #if defined(BMP_HAS_PERMUTE)
 
 BMP_PERMUTE_TARGET void expandPermuted(const std::uint8_t *src, std::uint32_t *dst,
@@ -90,6 +90,28 @@ void indexed8Permute(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t 
                      const RowContext &context)
 {
     expandPermuted(src, dst, count, context.paletteBytes);
+}
+
+// As indexed8Streaming: the pixels up to the first 64-byte boundary and
+// after the last whole block by exact masked stores, the blocks between by
+// aligned streaming stores.
+BMP_PERMUTE_TARGET void indexed8PermuteStreaming(const std::uint8_t *src, std::uint32_t *dst,
+                                                 std::uint32_t count, const RowContext &context)
+{
+    constexpr std::uintptr_t kLine = 64;
+    const PermuteTable table = permuteTable(context.paletteBytes);
+    const auto address = reinterpret_cast<std::uintptr_t>(dst);
+    const std::uint32_t head = std::min<std::uint32_t>(
+        count, static_cast<std::uint32_t>((kLine - address % kLine) % kLine / sizeof *dst));
+    lookUpBlock(table, src, dst, head);
+    std::uint32_t x = head;
+    for (; x + kPermuteBlock <= count; x += kPermuteBlock) {
+        const Pixels64 pixels = lookUp64(table, _mm512_loadu_si512(src + x));
+        for (std::uint32_t k = 0; k < kPermuteBlock / 16; ++k)
+            _mm512_stream_si512(reinterpret_cast<__m512i *>(dst + x + 16 * k), pixels.sixteen[k]);
+    }
+    lookUpBlock(table, src + x, dst + x, count - x);
+    _mm_sfence();
 }
 
 bool permuteSupported()
@@ -111,19 +133,19 @@ PaletteBytes splitPalette(const Palette &palette)
 
 RowFunction indexedRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowContext &context)
 {
+#if defined(BMP_HAS_PERMUTE)
+    if (bitCount == 8 && permuteSupported()) {
+        context.paletteBytes = splitPalette(context.palette);
+        return streamingPays(pixelCount) ? indexed8PermuteStreaming : indexed8Permute;
+    }
+#else
+    static_cast<void>(context);
+#endif
 #if defined(__SSE2__)
     if (bitCount == 8 && streamingPays(pixelCount))
         return indexed8Streaming;
 #else
     static_cast<void>(pixelCount);
-#endif
-#if defined(BMP_HAS_PERMUTE)
-    if (bitCount == 8 && permuteSupported()) {
-        context.paletteBytes = splitPalette(context.palette);
-        return indexed8Permute;
-    }
-#else
-    static_cast<void>(context);
 #endif
     switch (bitCount) {
     case 1:

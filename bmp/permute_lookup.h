@@ -112,16 +112,16 @@ BMP_PERMUTE_TARGET inline __m512i lookUpPlane(const __m512i (&plane)[4], __m512i
                                   _mm512_permutex2var_epi8(plane[2], indices, plane[3]));
 }
 
-// The first `n` (at most 64) of `src`'s indices looked up into `dst`; not
-// one byte more is read or written.
-BMP_PERMUTE_TARGET inline void lookUpBlock(const PermuteTable &table, const std::uint8_t *src,
-                                           std::uint32_t *dst, std::uint32_t n)
+// 64 pixels, 16 to a register, from 64 indices.
+struct Pixels64
 {
-    using namespace permute_detail;
-    const __mmask64 present = n >= kPermuteBlock ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+    __m512i sixteen[permute_detail::kLanes];
+};
+
+BMP_PERMUTE_TARGET inline Pixels64 lookUp64(const PermuteTable &table, __m512i loaded)
+{
     // The zero-masking form: the plain one reads an undefined register.
-    const __m512i indices = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, table.order,
-                                                          _mm512_maskz_loadu_epi8(present, src));
+    const __m512i indices = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, table.order, loaded);
     const __mmask64 upper = _mm512_movepi8_mask(indices);
     const __m512i b = lookUpPlane(table.planes[0], indices, upper);
     const __m512i g = lookUpPlane(table.planes[1], indices, upper);
@@ -129,15 +129,24 @@ BMP_PERMUTE_TARGET inline void lookUpBlock(const PermuteTable &table, const std:
     const __m512i alpha = _mm512_set1_epi8(static_cast<char>(0xFF));
     const __m512i blueGreen[2] = {_mm512_unpacklo_epi8(b, g), _mm512_unpackhi_epi8(b, g)};
     const __m512i redAlpha[2] = {_mm512_unpacklo_epi8(r, alpha), _mm512_unpackhi_epi8(r, alpha)};
-    const __m512i pixels[kLanes] = {_mm512_unpacklo_epi16(blueGreen[0], redAlpha[0]),
-                                    _mm512_unpackhi_epi16(blueGreen[0], redAlpha[0]),
-                                    _mm512_unpacklo_epi16(blueGreen[1], redAlpha[1]),
-                                    _mm512_unpackhi_epi16(blueGreen[1], redAlpha[1])};
+    return {{_mm512_unpacklo_epi16(blueGreen[0], redAlpha[0]),
+             _mm512_unpackhi_epi16(blueGreen[0], redAlpha[0]),
+             _mm512_unpacklo_epi16(blueGreen[1], redAlpha[1]),
+             _mm512_unpackhi_epi16(blueGreen[1], redAlpha[1])}};
+}
+
+// The first `n` (at most 64) of `src`'s indices looked up into `dst`; not
+// one byte more is read or written.
+BMP_PERMUTE_TARGET inline void lookUpBlock(const PermuteTable &table, const std::uint8_t *src,
+                                           std::uint32_t *dst, std::uint32_t n)
+{
+    const __mmask64 present = n >= kPermuteBlock ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+    const Pixels64 pixels = lookUp64(table, _mm512_maskz_loadu_epi8(present, src));
     // Only the stores that hold pixels: the others would take the store
     // port's time all the same.
-    for (std::uint32_t k = 0; k < kLanes && 16 * k < n; ++k)
+    for (std::uint32_t k = 0; k < permute_detail::kLanes && 16 * k < n; ++k)
         _mm512_mask_storeu_epi32(dst + 16 * k, static_cast<__mmask16>(present >> 16 * k),
-                                 pixels[k]);
+                                 pixels.sixteen[k]);
 }
 
 } // namespace bmp

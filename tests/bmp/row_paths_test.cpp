@@ -304,27 +304,44 @@ TEST(ColourSpans, EveryLengthWritesItsPixelsAndNothingElse)
     }
 }
 
-TEST(Palette8Rows, SmallAndLargePicturesAtEveryLengthAndAlignment)
+// The row that the decoder picks for a small and for a large picture, and
+// every 8-bit row this processor runs, so that each stays tested where
+// another is picked.
+std::vector<RowPath> palette8Paths(bmp::RowContext &context)
+{
+    std::vector<RowPath> paths{{"small picture", bmp::indexedRow(8, 145 * 145, context)},
+                               {"large picture", bmp::indexedRow(8, 4096 * 4096, context)}};
+#if defined(__SSE2__)
+    paths.push_back({"streaming", bmp::indexed8Streaming});
+#endif
+#if defined(BMP_HAS_PERMUTE)
+    if (bmp::permuteSupported()) {
+        paths.push_back({"permute", bmp::indexed8Permute});
+        paths.push_back({"streaming permute", bmp::indexed8PermuteStreaming});
+    }
+#endif
+    return paths;
+}
+
+TEST(Palette8Rows, EveryPathAtEveryLengthAndAlignment)
 {
     bmp::RowContext context;
     context.palette = bmptest::distinctPalette();
-    // A large picture's rows are written by streaming stores; a small one's
-    // by byte permutes, 64 indices at a time, where the processor has them.
-    for (std::uint64_t pixels : {std::uint64_t{145 * 145}, std::uint64_t{4096} * 4096}) {
-        const bmp::RowFunction row = bmp::indexedRow(8, pixels, context);
-        for (std::uint32_t count = 0; count <= 140; ++count) {
-            for (std::size_t offset = 0; offset < 4; ++offset) {
+    // Lengths past two blocks of 64 after the pixels up to a 64-byte
+    // boundary; the offsets put the row at every 4-byte place in a line.
+    for (const RowPath &path : palette8Paths(context)) {
+        for (std::uint32_t count = 0; count <= 200; ++count) {
+            for (std::size_t offset = 0; offset <= 16; ++offset) {
                 const std::vector<std::uint8_t> indices = noiseBytes(count, count + 3);
                 std::vector<std::uint32_t> dst(offset + count + 1, kGuard);
                 std::uint32_t *const out = dst.data() + offset;
-                row(indices.data(), out, count, context);
+                path.row(indices.data(), out, count, context);
                 for (std::uint32_t x = 0; x < count; ++x)
                     ASSERT_EQ(out[x], context.palette[indices[x]])
-                        << pixels << "-pixel picture, " << count << " pixels at " << offset
-                        << ": pixel " << x;
-                ASSERT_EQ(out[count], kGuard) << pixels << "-pixel picture, " << count;
+                        << path.name << ", " << count << " pixels at " << offset << ": pixel " << x;
+                ASSERT_EQ(out[count], kGuard) << path.name << ", " << count;
                 for (std::size_t before = 0; before < offset; ++before)
-                    ASSERT_EQ(dst[before], kGuard) << pixels << "-pixel picture, " << count;
+                    ASSERT_EQ(dst[before], kGuard) << path.name << ", " << count;
             }
         }
     }
