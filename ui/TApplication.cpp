@@ -13,6 +13,7 @@
 #include "ui/platform/Installation.h"
 #include "ui/platform/MallocArenas.h"
 #include "ui/platform/NativeBackground.h"
+#include "ui/platform/ThreadPlacement.h"
 #include "ui/platform/WindowIcon.h"
 
 #include <QApplication>
@@ -97,10 +98,13 @@ void TApplication::Initialize()
         // which need neither Qt nor the display. Last, beside the form's
         // first steps, it fills Qt's font database (whose functions may be
         // called from any thread): the first label's measuring, which would
-        // fill it, finds it filled or waits for the rest.
+        // fill it, finds it filled or waits for the rest. It leaves this
+        // thread's processor first, where it would hold Qt's start up.
         PictureReadAhead::Expect(readAhead_);
         std::promise<bool> qtStarted;
-        warmup_ = std::thread([started = qtStarted.get_future()]() mutable {
+        const int processor = ThreadPlacement::CurrentProcessor();
+        warmup_ = std::thread([started = qtStarted.get_future(), processor]() mutable {
+            ThreadPlacement::LeaveProcessor(processor);
             FcInit();
             PictureReadAhead::ReadAll();
             if (started.get())

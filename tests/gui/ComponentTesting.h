@@ -1,10 +1,12 @@
 // What only the tests reach of the components: state the program never reads,
-// a way to make the system refuse a timer and the scheduler calls replaced.
+// a way to make the system refuse a timer, the scheduler calls replaced and
+// a side thread's placement.
 #pragma once
 
 #include "ui/components/TTimer.h"
 #include "ui/picture/TBitmap.h"
 #include "ui/platform/RealtimeScheduling.h"
+#include "ui/platform/ThreadPlacement.h"
 
 #include <utility>
 
@@ -41,6 +43,15 @@ struct RealtimeSchedulingTesting
     }
     // The system's own answer.
     static bool SetDirectly(int priority) { return RealtimeScheduling::SetDirectly(priority); }
+};
+
+struct ThreadPlacementTesting
+{
+    static std::optional<cpu_set_t> Elsewhere(const cpu_set_t &allowed, int processor)
+    {
+        return ThreadPlacement::Elsewhere(allowed, processor);
+    }
+    static int MoveOff(int processor) { return ThreadPlacement::MoveOff(processor); }
 };
 
 struct TBitmapTesting
