@@ -1,11 +1,14 @@
 #include "ui/platform/WindowIcon.h"
 
+#include "bmp/bmp.h"
 #include "ui/platform/Installation.h"
 
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QResource>
+#include <cstdint>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -17,8 +20,7 @@ constexpr char kThemeFolder[] = "/icons/hicolor";
 constexpr char kApplicationsFolder[] = "/apps/";
 constexpr char kPngSuffix[] = ".png";
 constexpr char kPngFormat[] = "png";
-// The built-in copy: a BMP, which Qt reads without the PNG and zlib code.
-constexpr char kBuiltInFormat[] = "bmp";
+constexpr int kBytesPerPixel = 4; // ARGB32
 
 // The side of a square size folder's name ("64x64"), or 0 for any other
 // name ("scalable", "64x64@2", ".").
@@ -53,6 +55,28 @@ void AddImage(QIcon *icon, const QString &path, const char *format)
         icon->addPixmap(QPixmap::fromImage(image));
 }
 
+// Adds the built-in copy, an uncompressed BMP among the resources, read by
+// the program's own decoder: Qt's image reader would first look over the
+// image format plugins' folder for one that claims the format, and that
+// costs more than the decoding.
+void AddBuiltIn(QIcon *icon, const QString &path)
+{
+    const QResource resource(path);
+    if (resource.data() == nullptr || resource.compressionAlgorithm() != QResource::NoCompression)
+        return;
+    bmp::Result decoded = bmp::decode({reinterpret_cast<const std::uint8_t *>(resource.data()),
+                                       static_cast<std::size_t>(resource.size())});
+    if (!decoded.ok || decoded.image.width == 0 || decoded.image.embedded != bmp::Embedded::None)
+        return;
+    std::uint32_t *pixels = decoded.image.pixels.release();
+    const QImage image(
+        reinterpret_cast<uchar *>(pixels), static_cast<int>(decoded.image.width),
+        static_cast<int>(decoded.image.height),
+        static_cast<qsizetype>(decoded.image.width) * kBytesPerPixel, QImage::Format_ARGB32,
+        [](void *data) { delete[] static_cast<std::uint32_t *>(data); }, pixels);
+    icon->addPixmap(QPixmap::fromImage(image));
+}
+
 } // namespace
 
 QIcon WindowIconFor(const QString &appId, const QString &builtIn)
@@ -76,6 +100,6 @@ QIcon WindowIconFor(const QString &appId, const QString &builtIn)
         }
     }
     if (icon.isNull())
-        AddImage(&icon, builtIn, kBuiltInFormat);
+        AddBuiltIn(&icon, builtIn);
     return icon;
 }
