@@ -1,0 +1,102 @@
+"""Counts a program's executed code from a callgrind dump made with
+--dump-instr=yes --compress-strings=no --compress-pos=no: the instructions,
+the functions holding them, and the 4 KB pages and 64 KB windows of the
+file they lie in, with any that lie in its cold code (.text.cold).
+
+usage: executed_code.py NAME PROGRAM DUMP
+"""
+import bisect
+import os
+import re
+import subprocess
+import sys
+
+PAGE = 4096
+WINDOW = 64 * 1024
+
+
+def run(*command):
+    return subprocess.run(command, capture_output=True, text=True, check=True).stdout
+
+
+def executed_addresses(dump, program):
+    """The addresses of the instructions the program's own file ran."""
+    addresses = set()
+    current = None
+    with open(dump, errors="replace") as lines:
+        for line in lines:
+            if line.startswith("ob="):
+                name = line[3:].strip()
+                current = os.path.realpath(name) if name.startswith("/") else name
+            elif line.startswith("0x") and current == program:
+                addresses.add(int(line.split()[0], 16))
+    return addresses
+
+
+def sections(program):
+    found = {}
+    for line in run("readelf", "-SW", program).splitlines():
+        m = re.match(r"\s*\[\s*\d+\]\s+(\S+)\s+\S+\s+([0-9a-f]+)\s+[0-9a-f]+\s+([0-9a-f]+)", line)
+        if m:
+            found[m.group(1)] = (int(m.group(2), 16), int(m.group(3), 16))
+    return found
+
+
+def instruction_lengths(program):
+    starts = [int(m.group(1), 16)
+              for m in re.finditer(r"^\s+([0-9a-f]+):", run("objdump", "-d", "--no-show-raw-insn", program),
+                                   re.M)]
+    return {a: b - a for a, b in zip(starts, starts[1:])}
+
+
+def functions(program):
+    found = []
+    for line in run("nm", "-S", "--defined-only", program).splitlines():
+        fields = line.split()
+        if len(fields) == 4 and fields[2] in "tTwW":
+            found.append((int(fields[0], 16), int(fields[1], 16)))
+    return sorted(set(found))
+
+
+def main(name, program, dump):
+    program = os.path.realpath(program)
+    addresses = executed_addresses(dump, program)
+    if not addresses:
+        sys.exit(f"executed_code.py: no code of {program} in {dump}")
+    lengths = instruction_lengths(program)
+    table = sections(program)
+    code = [s for s in (".init", ".plt", ".plt.got", ".text", ".text.cold", ".fini") if s in table]
+    low = min(table[s][0] for s in code)
+    high = max(table[s][0] + table[s][1] for s in code)
+
+    starts = functions(program)
+    first = [f[0] for f in starts]
+    ran = set()
+    for a in addresses:
+        i = bisect.bisect_right(first, a) - 1
+        if i >= 0 and a < starts[i][0] + starts[i][1]:
+            ran.add(starts[i])
+    pages = {a // PAGE for a in addresses}
+    windows = {a // WINDOW for a in addresses}
+    cold = table.get(".text.cold")
+    in_cold = [a for a in addresses if cold and cold[0] <= a < cold[0] + cold[1]]
+
+    print(f"{name}: {program}")
+    print(f"  code: {high - low} bytes from {low:#x} to {high:#x}"
+          + (f", of them cold {cold[1]} bytes from {cold[0]:#x}" if cold else ", no cold part"))
+    print(f"  executed: {len(addresses)} instructions, {sum(lengths.get(a, 1) for a in addresses)} bytes,"
+          f" in {len(ran)} functions of {sum(f[1] for f in ran)} bytes")
+    print(f"  4 KB pages holding executed code: {len(pages)} of {(high - 1) // PAGE - low // PAGE + 1}")
+    print(f"  64 KB windows holding executed code: {len(windows)} of {(high - 1) // WINDOW - low // WINDOW + 1}"
+          f" ({', '.join(hex(w * WINDOW) for w in sorted(windows))})")
+    print(f"  executed instructions in the cold code: {len(in_cold)}")
+    line = "".join("#" if p in pages else "." for p in range(low // PAGE, (high - 1) // PAGE + 1))
+    print("  pages, one character each from the first (#: executed code):")
+    for i in range(0, len(line), 64):
+        print("    " + line[i:i + 64])
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    main(*sys.argv[1:])
