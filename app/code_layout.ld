@@ -1,8 +1,8 @@
 /* Augments the linker's default layout of the program (INSERT keeps the
-   rest of it): the code and constants that a normal run never reaches are
-   placed after all the others, so that the pages the kernel maps around
-   each page fault of a normal run hold none of them. The files named here
-   serve other pictures than the usual frames, --watch and colour
+   rest of it): the code that a normal run never reaches is placed after
+   all the other code, so that the pages the kernel maps around each page
+   fault of a normal run hold none of it. The files named here serve other
+   pictures than the usual frames and the built-in icon, --watch and colour
    management. A file named here that a run does use costs memory, never
    correctness; so does one missing here. */
 SECTIONS
@@ -11,7 +11,6 @@ SECTIONS
     {
         /* Functions GCC marks or deems cold, and the cold parts of others. */
         *(.text.unlikely .text.*_unlikely .text.unlikely.*)
-        *libbmp.a:bit_fields.cpp.o(.text)
         *libbmp.a:channel_scale.cpp.o(.text)
         *libbmp.a:huffman*.cpp.o(.text)
         *libbmp.a:indexed_rows.cpp.o(.text)

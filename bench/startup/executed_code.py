@@ -6,6 +6,7 @@ file they lie in, with any that lie in its cold code (.text.cold).
 usage: executed_code.py NAME PROGRAM DUMP
 """
 import bisect
+import collections
 import os
 import re
 import subprocess
@@ -20,16 +21,37 @@ def run(*command):
 
 
 def executed_addresses(dump, program):
-    """The addresses of the instructions the program's own file ran."""
+    """The addresses of the instructions the program's own file ran.
+
+    Callgrind gives the addresses of an object it knows relative to the
+    object; code it could not place ("ob=???") keeps its address in the
+    process, and is placed here by the functions it names.
+    """
     addresses = set()
-    current = None
+    unplaced = {}  # function name -> addresses in the process
+    current = function = None
     with open(dump, errors="replace") as lines:
         for line in lines:
             if line.startswith("ob="):
                 name = line[3:].strip()
                 current = os.path.realpath(name) if name.startswith("/") else name
+            elif line.startswith("fn="):
+                function = line[3:].strip()
             elif line.startswith("0x") and current == program:
                 addresses.add(int(line.split()[0], 16))
+            elif line.startswith("0x") and current == "???":
+                unplaced.setdefault(function, []).append(int(line.split()[0], 16))
+    named = {}
+    for line in run("nm", "-C", "--defined-only", program).splitlines():
+        fields = line.split(maxsplit=2)
+        if len(fields) == 3 and fields[1] in "tTwW":
+            named.setdefault(fields[2], int(fields[0], 16))
+    bases = collections.Counter(min(at) - named[f] for f, at in unplaced.items() if f in named)
+    if bases:
+        base = bases.most_common(1)[0][0]
+        for f, at in unplaced.items():
+            if f in named:
+                addresses.update(a - base for a in at)
     return addresses
 
 
