@@ -3,6 +3,7 @@
 #include "bmp/bmp.h"
 #include "bmp/extent.h"
 #include "colour/colour.h"
+#include "ui/core/DecodedImage.h"
 #include "ui/core/ErrorLine.h"
 #include "ui/core/Exceptions.h"
 #include "ui/picture/DeclaredColourSpace.h"
@@ -25,17 +26,6 @@ std::span<const std::uint8_t> BytesOf(const QByteArray &bytes)
 {
     return {reinterpret_cast<const std::uint8_t *>(bytes.constData()),
             static_cast<std::size_t>(bytes.size())};
-}
-
-// Wraps the decoder's pixels without copying them; the image frees them.
-QImage WrapPixels(bmp::Image &decoded)
-{
-    std::uint32_t *pixels = decoded.pixels.release();
-    return QImage(
-        reinterpret_cast<uchar *>(pixels), static_cast<int>(decoded.width),
-        static_cast<int>(decoded.height), static_cast<qsizetype>(decoded.width) * 4,
-        QImage::Format_ARGB32, [](void *data) { delete[] static_cast<std::uint32_t *>(data); },
-        pixels);
 }
 
 // Converts an ARGB32 image (rows without padding) in place to sRGB from the
@@ -96,7 +86,7 @@ Loaded ReadBitmap(const QString &fileName)
         return loaded;
     QString reason;
     QImage image = result.image.embedded == bmp::Embedded::None
-                       ? WrapPixels(result.image)
+                       ? WrapDecodedPixels(result.image)
                        : DecodeEmbeddedStream(result.image, &reason);
     if (image.isNull())
         refuse(reason);

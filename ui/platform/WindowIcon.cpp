@@ -1,6 +1,7 @@
 #include "ui/platform/WindowIcon.h"
 
 #include "bmp/bmp.h"
+#include "ui/core/DecodedImage.h"
 #include "ui/platform/Installation.h"
 
 #include <QFile>
@@ -20,7 +21,6 @@ constexpr char kThemeFolder[] = "/icons/hicolor";
 constexpr char kApplicationsFolder[] = "/apps/";
 constexpr char kPngSuffix[] = ".png";
 constexpr char kPngFormat[] = "png";
-constexpr int kBytesPerPixel = 4; // ARGB32
 
 // The side of a square size folder's name ("64x64"), or 0 for any other
 // name ("scalable", "64x64@2", ".").
@@ -68,12 +68,7 @@ void AddBuiltIn(QIcon *icon, const QString &path)
                                        static_cast<std::size_t>(resource.size())});
     if (!decoded.ok || decoded.image.width == 0 || decoded.image.embedded != bmp::Embedded::None)
         return;
-    std::uint32_t *pixels = decoded.image.pixels.release();
-    const QImage image(
-        reinterpret_cast<uchar *>(pixels), static_cast<int>(decoded.image.width),
-        static_cast<int>(decoded.image.height),
-        static_cast<qsizetype>(decoded.image.width) * kBytesPerPixel, QImage::Format_ARGB32,
-        [](void *data) { delete[] static_cast<std::uint32_t *>(data); }, pixels);
+    const QImage image = WrapDecodedPixels(decoded.image);
     icon->addPixmap(QPixmap::fromImage(image));
 }
 
