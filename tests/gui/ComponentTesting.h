@@ -1,13 +1,15 @@
 // What only the tests reach of the components: state the program never reads,
-// a way to make the system refuse a timer, the scheduler calls replaced and
-// a side thread's placement.
+// a way to make the system refuse a timer, the scheduler calls replaced, a
+// side thread's placement and an image's two ways of drawing.
 #pragma once
 
+#include "ui/components/TImage.h"
 #include "ui/components/TTimer.h"
 #include "ui/picture/TBitmap.h"
 #include "ui/platform/RealtimeScheduling.h"
 #include "ui/platform/ThreadPlacement.h"
 
+#include <QPainter>
 #include <utility>
 
 struct TTimerTesting
@@ -65,5 +67,16 @@ struct TBitmapTesting
     static bool HasPreparedPart(const TBitmap &bitmap)
     {
         return bitmap.prepared_ && !bitmap.prepared_->image.isNull();
+    }
+};
+
+struct TImageTesting
+{
+    // What painting through Qt draws of the picture.
+    static void Draw(const TImage &image, QPainter &painter) { image.Draw(painter); }
+    // What the server-side path composes for the rows from `top` on.
+    static void ComposeRows(const TImage &image, QImage &band, int top)
+    {
+        image.ComposeRows(band, top);
     }
 };

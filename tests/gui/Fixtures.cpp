@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include "bmp_writer.h"
+#include "bmp_writer/argb32_file.h"
 #include "ui/TApplication.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,15 @@ QByteArray Bmp24(const QImage &image)
             samples.push_back(image.pixel(x, y) & 0xFFFFFF);
     file.pixels = bmptest::packImage(24, image.width(), samples);
     return ToByteArray(file.write());
+}
+
+QByteArray Argb32(const QImage &image)
+{
+    std::vector<std::uint32_t> argb;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            argb.push_back(image.pixel(x, y));
+    return ToByteArray(bmpwriter::argb32File(image.width(), argb));
 }
 
 QByteArray BmpHolding(const QByteArray &stream, std::uint32_t compression)

@@ -14,6 +14,8 @@
 // A 24-bit bottom-up BMP with a 40-byte header holding `image`'s colours,
 // made by the decoder tests' writer.
 QByteArray Bmp24(const QImage &image);
+// A 32-bit BMP with straight alpha holding `image`'s pixels (ARGB32).
+QByteArray Argb32(const QImage &image);
 // A BMP whose pixel data is `stream`, a PNG or JPEG stream as `compression`
 // (4 or 5) says.
 QByteArray BmpHolding(const QByteArray &stream, std::uint32_t compression);

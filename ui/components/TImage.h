@@ -63,6 +63,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    friend struct TImageTesting;
+
     void PictureChanged();
     void AnimationSwitched();
     QRect DestinationRect() const;

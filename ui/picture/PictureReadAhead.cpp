@@ -1,6 +1,8 @@
 #include "ui/picture/PictureReadAhead.h"
 
 #include "bmp/extent.h"
+#include "ui/core/DecodedImage.h"
+#include "ui/picture/OpaquePacking.h"
 
 #include <QFile>
 #include <algorithm>
@@ -32,7 +34,7 @@ struct Entry
     QString fileName;
     State state = State::Waiting;
     FileIdentity identity;
-    std::optional<bmp::Result> picture;
+    std::optional<PictureReadAhead::Picture> picture;
 };
 
 struct ReadAhead
@@ -87,9 +89,15 @@ std::optional<std::vector<std::uint8_t>> ReadStart(int fd, std::uint64_t count)
     return bytes;
 }
 
+bool DeclaresColourSpace(const bmp::Image &decoded)
+{
+    return !decoded.iccProfile.empty() || decoded.calibrated.has_value();
+}
+
 // Opens and reads as the bitmap does (a regular file only, never blocking),
 // and keeps only a plain picture decoded without a fault.
-void Read(const QString &fileName, FileIdentity *identity, std::optional<bmp::Result> *picture)
+void Read(const QString &fileName, FileIdentity *identity,
+          std::optional<PictureReadAhead::Picture> *picture)
 {
     const Descriptor file(::open(QFile::encodeName(fileName).constData(),
                                  O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -113,7 +121,12 @@ void Read(const QString &fileName, FileIdentity *identity, std::optional<bmp::Re
     if (!decoded.ok)
         return;
     *identity = IdentityOf(status);
-    *picture = std::move(decoded);
+    PictureReadAhead::Picture read{std::move(decoded), {}};
+    // Packed here, one picture at a time, so that no more than one of them
+    // is ever held at four bytes a pixel.
+    if (read.decoded.image.width != 0 && !DeclaresColourSpace(read.decoded.image))
+        read.image = PackedIfOpaque(WrapDecodedPixels(read.decoded.image));
+    *picture = std::move(read);
 }
 
 } // namespace
@@ -142,7 +155,7 @@ void ReadAll()
         const QString fileName = entry.fileName;
         lock.unlock();
         FileIdentity identity;
-        std::optional<bmp::Result> picture;
+        std::optional<Picture> picture;
         Read(fileName, &identity, &picture);
         lock.lock();
         entry.identity = identity;
@@ -152,7 +165,7 @@ void ReadAll()
     }
 }
 
-std::optional<bmp::Result> Take(const QString &fileName, const FileIdentity &identity)
+std::optional<Picture> Take(const QString &fileName, const FileIdentity &identity)
 {
     ReadAhead &shared = Shared();
     std::unique_lock lock(shared.mutex);
@@ -165,7 +178,7 @@ std::optional<bmp::Result> Take(const QString &fileName, const FileIdentity &ide
     shared.read.wait(lock, [&] { return entry->state != Entry::State::Reading; });
     const bool read = entry->state == Entry::State::Read;
     entry->state = Entry::State::Taken;
-    std::optional<bmp::Result> picture = std::move(entry->picture);
+    std::optional<Picture> picture = std::move(entry->picture);
     entry->picture.reset();
     if (!read || !picture || !(entry->identity == identity))
         return std::nullopt;

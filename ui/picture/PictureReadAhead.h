@@ -9,11 +9,22 @@
 #include "bmp/bmp.h"
 #include "ui/picture/PictureFileReader.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace PictureReadAhead {
+
+// A picture read ahead. A picture whose file declares no colour space needs
+// no more work: `image` holds its pixels as the bitmap keeps them, made on
+// the reading thread. Otherwise `image` is null and `decoded` still holds
+// the pixels, whose colours the bitmap converts.
+struct Picture
+{
+    bmp::Result decoded;
+    QImage image;
+};
 
 // Names the files (as the bitmaps will name them) before ReadAll starts.
 void Expect(const QStringList &fileNames);
@@ -25,6 +36,6 @@ void ReadAll();
 // The decoded picture of `fileName` if it was read ahead from the file that
 // `identity` tells, unchanged, without a fault: given once, then forgotten.
 // Waits while that file is being read; nothing when it is not read yet.
-std::optional<bmp::Result> Take(const QString &fileName, const FileIdentity &identity);
+std::optional<Picture> Take(const QString &fileName, const FileIdentity &identity);
 
 } // namespace PictureReadAhead

@@ -8,6 +8,7 @@
 #include "ui/core/Exceptions.h"
 #include "ui/picture/DeclaredColourSpace.h"
 #include "ui/picture/EmbeddedStream.h"
+#include "ui/picture/OpaquePacking.h"
 #include "ui/picture/PictureBudget.h"
 #include "ui/picture/PictureFileReader.h"
 #include "ui/picture/PictureReadAhead.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-constexpr qint64 kBytesPerPixel = 4; // ARGB32
+// Every picture is decoded as ARGB32 first, whatever it is kept as.
+constexpr qint64 kDecodedBytesPerPixel = 4;
 
 QString InvalidBitmap()
 {
@@ -60,12 +62,15 @@ Loaded ReadBitmap(const QString &fileName)
     const auto refuseBeyondBudget = [&](bmp::Embedded embedded, std::uint32_t width,
                                         std::uint32_t height) {
         if (embedded == bmp::Embedded::None &&
-            qint64{width} * height * kBytesPerPixel > PictureBudget::Left())
+            qint64{width} * height * kDecodedBytesPerPixel > PictureBudget::Left())
             refuse(PictureBudget::ExceededReason());
     };
     bmp::Result result;
-    if (std::optional<bmp::Result> ahead = PictureReadAhead::Take(fileName, file.Identity())) {
-        result = std::move(*ahead);
+    QImage image;
+    if (std::optional<PictureReadAhead::Picture> ahead =
+            PictureReadAhead::Take(fileName, file.Identity())) {
+        result = std::move(ahead->decoded);
+        image = std::move(ahead->image);
         refuseBeyondBudget(result.image.embedded, result.image.width, result.image.height);
     } else {
         const bmp::ExtentResult measured = bmp::measure(BytesOf(file.ReadStart(bmp::kHeadSize)),
@@ -84,16 +89,23 @@ Loaded ReadBitmap(const QString &fileName)
     loaded.monochrome = result.image.monochrome;
     if (result.image.width == 0)
         return loaded;
-    QString reason;
-    QImage image = result.image.embedded == bmp::Embedded::None
-                       ? WrapDecodedPixels(result.image)
-                       : DecodeEmbeddedStream(result.image, &reason);
-    if (image.isNull())
-        refuse(reason);
+    if (image.isNull()) {
+        QString reason;
+        image = result.image.embedded == bmp::Embedded::None
+                    ? WrapDecodedPixels(result.image)
+                    : DecodeEmbeddedStream(result.image, &reason);
+        if (image.isNull())
+            refuse(reason);
+        // Weighed before its colours are converted; what is kept of it is at
+        // most as large.
+        if (image.sizeInBytes() > PictureBudget::Left())
+            refuse(PictureBudget::ExceededReason());
+        ConvertToSRgb(image, result.image);
+        image = PackedIfOpaque(std::move(image));
+    }
     loaded.reservation = PictureBudget::Reserve(image.sizeInBytes());
     if (!loaded.reservation)
         refuse(PictureBudget::ExceededReason());
-    ConvertToSRgb(image, result.image);
     loaded.image = std::move(image);
     return loaded;
 }
@@ -113,7 +125,9 @@ void TBitmap::SetImage(QImage image, bool monochrome)
         *this = TBitmap();
         return;
     }
-    image_ = std::move(image).convertToFormat(QImage::Format_ARGB32);
+    image_ = image.format() == QImage::Format_RGB888
+                 ? std::move(image)
+                 : std::move(image).convertToFormat(QImage::Format_ARGB32);
     monochrome_ = monochrome;
     transparentColor_ = monochrome ? 0xFFFFFFFFu : image_.pixel(0, image_.height() - 1);
     prepared_ = std::make_shared<Prepared>();

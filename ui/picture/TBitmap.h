@@ -38,7 +38,8 @@ public:
     int Height() const { return image_.height(); }
     bool Monochrome() const { return monochrome_; }
     QRgb TransparentColor() const { return transparentColor_; }
-    // The picture as decoded, ARGB in sRGB.
+    // The picture as decoded, in sRGB: RGB888 when every pixel is opaque,
+    // ARGB32 otherwise.
     const QImage &Image() const { return image_; }
     // The part `part` of the picture scaled to `scaledSize`, with the
     // transparent colour left out and the rest premultiplied; null for an
@@ -59,7 +60,8 @@ private:
         QImage image;
     };
 
-    // Installs an already decoded picture.
+    // Installs an already decoded picture, kept as RGB888 if it is that,
+    // otherwise as ARGB32.
     void SetImage(QImage image, bool monochrome);
 
     QImage image_;

@@ -208,23 +208,26 @@ TEST(PictureBudget, ALoadedPictureTakesItsBytesUntilItsLastCopyGoes)
 {
     ScratchDirectory dir;
     WriteFile(QStringLiteral("f.bmp"), Bmp24(Solid(30, 20, 0xFF000000)));
+    // Opaque, kept at three bytes a pixel, each row padded to four bytes.
+    const qint64 kept = 20 * 92;
     const qint64 left = PictureBudget::Left();
     {
         TBitmap copy;
         {
             TBitmap bitmap;
             bitmap.LoadFromFile(QStringLiteral("f.bmp"));
-            EXPECT_EQ(PictureBudget::Left(), left - 30 * 20 * 4);
+            EXPECT_EQ(PictureBudget::Left(), left - kept);
             copy.Assign(bitmap);
         }
-        EXPECT_EQ(PictureBudget::Left(), left - 30 * 20 * 4) << "the copy still holds it";
+        EXPECT_EQ(PictureBudget::Left(), left - kept) << "the copy still holds it";
     }
     EXPECT_EQ(PictureBudget::Left(), left);
 }
 
-// A picture that takes exactly what is left of the budget loads, one that
-// needs a byte more is refused: each of the checks (a picture's headers, an
-// embedded stream's size, the reservation) lets the exact fit through.
+// A picture whose decoding takes exactly what is left of the budget loads,
+// one that needs a byte more is refused: each of the checks (a picture's
+// headers, an embedded stream's size, the decoded pixels) lets the exact fit
+// through. Kept opaque, at three bytes a pixel, it gives the rest back.
 TEST(PictureBudget, APictureTakingExactlyWhatIsLeftLoadsAndOneByteMoreIsRefused)
 {
     const QImage picture = Solid(30, 20, 0xFF336699);
@@ -251,7 +254,7 @@ TEST(PictureBudget, APictureTakingExactlyWhatIsLeftLoadsAndOneByteMoreIsRefused)
             TBitmap bitmap;
             EXPECT_NO_THROW(bitmap.LoadFromFile(QStringLiteral("f.bmp")));
             EXPECT_EQ(bitmap.Image().size(), picture.size());
-            EXPECT_EQ(PictureBudget::Left(), 0);
+            EXPECT_EQ(PictureBudget::Left(), needed - 20 * 92);
         }
         {
             const auto others = PictureBudget::Reserve(PictureBudget::Left() - needed + 1);

@@ -1,6 +1,7 @@
 // Pictures read ahead while Qt starts: a bitmap takes one only from the very
 // file that was read, and loads anything else itself, errors included.
 #include "Fixtures.h"
+#include "bmp_writer.h"
 #include "ui/core/Exceptions.h"
 #include "ui/picture/PictureReadAhead.h"
 #include "ui/picture/TBitmap.h"
@@ -39,14 +40,58 @@ TEST(PictureReadAhead, GivesAPictureOnceForTheFileItWasReadFrom)
     PictureReadAhead::ReadAll();
 
     const FileIdentity identity = IdentityOfFile(QStringLiteral("once.bmp"));
-    std::optional<bmp::Result> picture =
+    std::optional<PictureReadAhead::Picture> picture =
         PictureReadAhead::Take(QStringLiteral("once.bmp"), identity);
-    ASSERT_TRUE(picture && picture->ok);
-    EXPECT_EQ(picture->image.width, 3u);
-    EXPECT_EQ(picture->image.height, 2u);
-    EXPECT_EQ(picture->image.pixels[0] & 0xffffffu, 0x0a141eu);
+    ASSERT_TRUE(picture && picture->decoded.ok);
+    EXPECT_EQ(picture->decoded.image.width, 3u);
+    EXPECT_EQ(picture->decoded.image.height, 2u);
+    EXPECT_EQ(picture->image.size(), QSize(3, 2));
+    EXPECT_EQ(picture->image.pixel(0, 0), qRgb(10, 20, 30));
     EXPECT_FALSE(PictureReadAhead::Take(QStringLiteral("once.bmp"), identity)) << "given twice";
     EXPECT_FALSE(PictureReadAhead::Take(QStringLiteral("never.bmp"), identity)) << "not expected";
+}
+
+// The reading thread leaves the picture as the bitmap keeps it: opaque at
+// three bytes a pixel, with alpha at four; one whose colours are still to be
+// converted, as the decoder gave it.
+TEST(PictureReadAhead, KeepsEachPictureAsTheBitmapWill)
+{
+    const ScratchDirectory scratch;
+    QImage translucent = Solid(3, 2, qRgb(10, 20, 30));
+    translucent.setPixel(1, 1, qRgba(10, 20, 30, 0x80));
+    bmptest::BmpFile calibrated;
+    calibrated.info = {.size = 108, .width = 2, .height = 1, .bitCount = 24};
+    calibrated.pixels = bmptest::packImage(24, 2, {0x0a141e, 0x0a141e});
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+        QImage::Format kept; // Format_Invalid: no image made
+    } cases[] = {
+        {"opaque.bmp", Bmp24(Solid(3, 2, qRgb(10, 20, 30))), QImage::Format_RGB888},
+        {"alpha.bmp", Argb32(translucent), QImage::Format_ARGB32},
+        {"calibrated.bmp", ToByteArray(calibrated.write()), QImage::Format_Invalid},
+    };
+    QStringList names;
+    for (const auto &c : cases) {
+        WriteFile(scratch.Path(QString::fromLatin1(c.name)), c.file);
+        names << QString::fromLatin1(c.name);
+    }
+    PictureReadAhead::Expect(names);
+    PictureReadAhead::ReadAll();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        std::optional<PictureReadAhead::Picture> picture =
+            PictureReadAhead::Take(name, IdentityOfFile(name));
+        ASSERT_TRUE(picture && picture->decoded.ok);
+        EXPECT_EQ(picture->image.format(), c.kept);
+        EXPECT_EQ(picture->decoded.image.pixels == nullptr, !picture->image.isNull())
+            << "the pixels are held twice, or by nobody";
+        if (!picture->image.isNull()) {
+            EXPECT_EQ(picture->image.pixel(0, 0), qRgb(10, 20, 30));
+        }
+    }
 }
 
 // A file written after it was read ahead is read again, whatever changed.

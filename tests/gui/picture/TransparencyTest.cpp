@@ -65,9 +65,14 @@ TEST(TransparentCopy, ShowsWhatPaintingThePreparedVersionShows)
         QImage picture = Picture(c.key);
         if (c.key == kWhite)
             picture.setPixel(10, 5, kKey); // an ordinary colour there
-        QImage copied = Canvas();
-        ASSERT_TRUE(CopyOpaquePart(copied, c.at, picture, c.key, c.part)) << c.name;
-        EXPECT_EQ(copied, Painted(picture, c.key, c.at, c.part)) << c.name;
+        // An opaque picture is kept at three bytes a pixel too.
+        for (const QImage &kept : {picture, picture.convertToFormat(QImage::Format_RGB888)}) {
+            QImage copied = Canvas();
+            ASSERT_TRUE(CopyOpaquePart(copied, c.at, kept, c.key, c.part)) << c.name;
+            EXPECT_EQ(copied, Painted(picture, c.key, c.at, c.part)) << c.name;
+            EXPECT_EQ(Painted(kept, c.key, c.at, c.part), Painted(picture, c.key, c.at, c.part))
+                << c.name;
+        }
     }
 }
 
