@@ -37,8 +37,6 @@ TImage::TImage(QObject *owner)
     if (QGuiApplication::platformName() == QLatin1String("xcb") && PixmapsWanted() &&
         IsWholeNumber(screen()->devicePixelRatio())) {
         direct_ = true;
-        setAttribute(Qt::WA_NativeWindow);
-        setAttribute(Qt::WA_PaintOnScreen);
         setAttribute(Qt::WA_NoSystemBackground);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -139,11 +137,6 @@ QRect TImage::DestinationRect() const
     return QRect(origin, size);
 }
 
-QPaintEngine *TImage::paintEngine() const
-{
-    return direct_ ? nullptr : TGraphicControl::paintEngine();
-}
-
 void TImage::Draw(QPainter &painter) const
 {
     const TBitmap *bitmap = picture_->Bitmap();
@@ -229,7 +222,7 @@ void TImage::Present(bool asBackground)
 bool TImage::EnsurePresenter()
 {
     if (!presenter_)
-        presenter_ = X11Presenter::Create(this);
+        presenter_ = X11Presenter::Create(this, [this] { update(); });
     if (presenter_)
         return true;
     // A display this cannot serve.
@@ -263,7 +256,6 @@ void TImage::PaintThroughQt()
     direct_ = false;
     // Qt then paints the parent's background beneath each frame, as for an
     // image that never had pixmaps.
-    setAttribute(Qt::WA_PaintOnScreen, false);
     setAttribute(Qt::WA_NoSystemBackground, false);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     update();

@@ -4,10 +4,10 @@
 // control's bounds. A transparent image leaves out the picture's transparent
 // colour.
 //
-// On X11 the control is a native child window that shows server-side copies
-// of the pictures composed over the background, each made on its first
-// showing: a new frame then costs one copy request and no pixel transfer. As
-// a native window it covers any sibling control laid over it. At a scale
+// On X11 an X window of the control's own, in its place, shows server-side
+// copies of the pictures composed over the background, each made on its
+// first showing: a new frame then costs one copy request and no pixel
+// transfer. That window covers any sibling control laid over it. At a scale
 // factor other than a whole number, or with ANIM_X11_PIXMAPS=0, it paints
 // through Qt instead, with the same pixels.
 #pragma once
@@ -53,8 +53,6 @@ public:
     TTimer *Animation() const { return animation_; }
     void SetAnimation(TTimer *value);
 
-    QPaintEngine *paintEngine() const override;
-
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -85,7 +83,7 @@ private:
     // paints through Qt's backing store.
     void PaintThroughQt();
 
-    // On X11 the image is a native window showing server-side copies of its
+    // On X11 the image's own window shows server-side copies of its
     // pictures; elsewhere it paints through Qt's backing store.
     bool direct_ = false;
     std::unique_ptr<X11Presenter> presenter_;

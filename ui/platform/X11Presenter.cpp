@@ -34,33 +34,53 @@ bool MatchesRgb32(xcb_connection_t *c, std::uint8_t depth)
     return false;
 }
 
-} // namespace
-
-std::unique_ptr<X11Presenter> X11Presenter::Create(QWidget *window)
+// Whether the screen's root visual is TrueColor with RGB32's channels.
+bool HasRgb32Visual(const xcb_screen_t *screen)
 {
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr)
-        return nullptr;
-    xcb_connection_t *c = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    xcb_get_geometry_reply_t *geometry =
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
-    if (geometry == nullptr)
-        return nullptr;
-    const std::uint8_t depth = geometry->depth;
-    free(geometry);
-    if (!MatchesRgb32(c, depth))
-        return nullptr;
-    return std::unique_ptr<X11Presenter>(new X11Presenter(c, id, depth));
+    constexpr std::uint32_t kRed = 0xff0000;
+    constexpr std::uint32_t kGreen = 0x00ff00;
+    constexpr std::uint32_t kBlue = 0x0000ff;
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem;
+         xcb_depth_next(&depths)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+             xcb_visualtype_next(&visuals)) {
+            const xcb_visualtype_t *visual = visuals.data;
+            if (visual->visual_id == screen->root_visual)
+                return visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visual->red_mask == kRed &&
+                       visual->green_mask == kGreen && visual->blue_mask == kBlue;
+        }
+    }
+    return false;
 }
 
-X11Presenter::X11Presenter(void *connection, std::uint32_t window, std::uint8_t depth)
-    : connection_(connection), window_(window), depth_(depth),
+} // namespace
+
+std::unique_ptr<X11Presenter> X11Presenter::Create(QWidget *control, std::function<void()> exposed)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 != nullptr ? x11->connection() : nullptr;
+    if (c == nullptr)
+        return nullptr;
+    // Known from the connection's set-up, without asking the server.
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!MatchesRgb32(c, screen->root_depth) || !HasRgb32Visual(screen))
+        return nullptr;
+    const X11ControlWindow::Format format{screen->root_depth, screen->root_visual,
+                                          screen->default_colormap};
+    return std::unique_ptr<X11Presenter>(
+        new X11Presenter(c, screen->root, format, control, std::move(exposed)));
+}
+
+X11Presenter::X11Presenter(void *connection, std::uint32_t root,
+                           const X11ControlWindow::Format &format, QWidget *control,
+                           std::function<void()> exposed)
+    : connection_(connection), root_(root), depth_(format.depth),
+      window_(control, Connection(connection), format, std::move(exposed)),
       gc_(xcb_generate_id(Connection(connection))), writer_(Connection(connection))
 {
     // No GraphicsExpose/NoExpose event after every copy.
     const std::uint32_t noExposures = 0;
-    xcb_create_gc(Connection(connection_), gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    xcb_create_gc(Connection(connection_), gc_, root_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
 }
 
 X11Presenter::~X11Presenter()
@@ -98,7 +118,7 @@ std::uint32_t X11Presenter::Create(std::int64_t key, QSize size)
         size_ = size;
     }
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    xcb_create_pixmap(c, depth_, pixmap, window_, size.width(), size.height());
+    xcb_create_pixmap(c, depth_, pixmap, root_, size.width(), size.height());
     pixmaps_.emplace_back(key, pixmap);
     return pixmap;
 }
@@ -128,14 +148,14 @@ void X11Presenter::Copy(std::uint32_t pixmap, Background background)
         copy.major_opcode = XCB_COPY_AREA;
         copy.length = sizeof copy / kRequestUnit;
         copy.src_drawable = pixmap;
-        copy.dst_drawable = window_;
+        copy.dst_drawable = window_.Id();
         copy.gc = gc_;
         copy.width = static_cast<std::uint16_t>(size_.width());
         copy.height = static_cast<std::uint16_t>(size_.height());
         writer_.Send(&copy, sizeof copy);
         return;
     }
-    xcb_change_window_attributes(c, window_, XCB_CW_BACK_PIXMAP, &pixmap);
-    xcb_copy_area(c, pixmap, window_, gc_, 0, 0, 0, 0, size_.width(), size_.height());
+    xcb_change_window_attributes(c, window_.Id(), XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_copy_area(c, pixmap, window_.Id(), gc_, 0, 0, 0, 0, size_.width(), size_.height());
     xcb_flush(c);
 }

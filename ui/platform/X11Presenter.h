@@ -1,15 +1,17 @@
-// Shows pictures in a native X11 child window by copying pixmaps that live in
-// the X server: each distinct picture is uploaded once, and showing it again
-// is a single CopyArea request, with no pixels crossing the connection. That
-// request is written straight to the connection's socket, the one system
-// call a picture shown again costs.
+// Shows pictures in a control's place, in an X window of the program's own
+// (X11ControlWindow), by copying pixmaps that live in the X server: each distinct picture is
+// uploaded once, and showing it again is a single CopyArea request, with no pixels crossing the
+// connection. That request is written straight to the connection's socket, the one system call a
+// picture shown again costs.
 #pragma once
 
+#include "ui/platform/X11ControlWindow.h"
 #include "ui/platform/XcbSocketWriter.h"
 
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,10 +19,11 @@
 class X11Presenter
 {
 public:
-    // A presenter for `window`'s native X11 window, or null when the
-    // application does not run on X11 or the window's pixel format is not
-    // 32-bit little-endian TrueColor.
-    static std::unique_ptr<X11Presenter> Create(QWidget *window);
+    // A presenter in `control`'s place, or null when the application does
+    // not run on X11 or the screen's pixel format is not 32-bit
+    // little-endian TrueColor. `exposed` is called when the server has
+    // uncovered part of the window and drawn its background there.
+    static std::unique_ptr<X11Presenter> Create(QWidget *control, std::function<void()> exposed);
     ~X11Presenter();
 
     // Whether a picture shown becomes the window's background too: what the
@@ -60,7 +63,8 @@ public:
     void Clear();
 
 private:
-    X11Presenter(void *connection, std::uint32_t window, std::uint8_t depth);
+    X11Presenter(void *connection, std::uint32_t root, const X11ControlWindow::Format &format,
+                 QWidget *control, std::function<void()> exposed);
     std::uint32_t Find(std::int64_t key);
     std::uint32_t Create(std::int64_t key, QSize size);
     // Rows of a band: a multiple of `rowStep` that fits in one request and in
@@ -70,8 +74,9 @@ private:
     void Copy(std::uint32_t pixmap, Background background);
 
     void *connection_;
-    std::uint32_t window_;
+    std::uint32_t root_;
     std::uint8_t depth_;
+    X11ControlWindow window_;
     std::uint32_t gc_;
     XcbSocketWriter writer_;
     QSize size_;
