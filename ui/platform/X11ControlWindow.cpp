@@ -65,18 +65,20 @@ void X11ControlWindow::Make()
 
 void X11ControlWindow::Follow()
 {
-    for (const QPointer<QWidget> &widget : std::as_const(watched_))
-        if (widget)
-            widget->removeEventFilter(this);
-    watched_.clear();
-    for (QWidget *widget = control_; widget != nullptr; widget = widget->parentWidget()) {
+    // A widget watched before and no longer an ancestor only makes the
+    // windows be placed once more for nothing.
+    for (QWidget *widget = control_; widget != nullptr; widget = widget->parentWidget())
         widget->installEventFilter(this);
-        watched_.append(widget);
-    }
-    // Moved into another top level: the windows go with it.
+    if (control_->window() != window_)
+        MoveToWindow();
+}
+
+// The two below run only when the control changes top levels or the top
+// level its native window: cold, so that their code lies apart from the code
+// of a normal run.
+void X11ControlWindow::MoveToWindow()
+{
     QWidget *window = control_->window();
-    if (window == window_)
-        return;
     const std::uint32_t parent = static_cast<std::uint32_t>(window->winId());
     if (window_ && window_->internalWinId() == parent_) {
         xcb_reparent_window(connection_, outer_, parent, 0, 0);
@@ -85,6 +87,15 @@ void X11ControlWindow::Follow()
         outerPlaced_ = QRect();
     } else {
         Make();
+    }
+}
+
+void X11ControlWindow::Remake()
+{
+    // The old native window took both windows with it.
+    if (window_->internalWinId() != 0 && window_->internalWinId() != parent_) {
+        Make();
+        Place();
     }
 }
 
@@ -162,13 +173,8 @@ bool X11ControlWindow::eventFilter(QObject *watched, QEvent *event)
         Place();
         break;
     case QEvent::WinIdChange:
-        // The top level's native window made again: the old one took both
-        // windows with it.
-        if (watched == window_ && window_->internalWinId() != 0 &&
-            window_->internalWinId() != parent_) {
-            Make();
-            Place();
-        }
+        if (watched == window_)
+            Remake();
         break;
     default:
         break;

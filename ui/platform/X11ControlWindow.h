@@ -16,7 +16,6 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -42,7 +41,9 @@ public:
     // window and drawn its background there.
     X11ControlWindow(QWidget *control, xcb_connection_t *connection, const Format &format,
                      std::function<void()> exposed);
-    ~X11ControlWindow() override;
+    // Cold, as what runs only when the control is hidden: a normal run
+    // does neither before its end.
+    [[gnu::cold]] ~X11ControlWindow() override;
 
     // The picture's window, at the control's size in device pixels.
     std::uint32_t Id() const { return picture_; }
@@ -54,17 +55,21 @@ protected:
 private:
     // Makes both windows in the top level's native window.
     void Make();
-    // Watches the control and each of its ancestors.
+    // Watches the control and each of its ancestors, and takes both windows
+    // into another top level when the control has moved there.
     void Follow();
+    [[gnu::cold]] void MoveToWindow();
+    // Makes both windows again once the top level's native window is made
+    // again.
+    [[gnu::cold]] void Remake();
     // Puts both windows where the control is and maps or unmaps them.
     void Place();
-    void Unmap();
+    [[gnu::cold]] void Unmap();
 
     QWidget *control_;
     xcb_connection_t *connection_;
     Format format_;
     std::function<void()> exposed_;
-    QList<QPointer<QWidget>> watched_;
     QPointer<QWidget> window_;
     std::uint32_t parent_ = 0;
     std::uint32_t outer_ = 0;
