@@ -4,6 +4,7 @@
 #include "anim_fixture.h"
 #include "display_loss_check.h"
 #include "random_kills.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -59,14 +60,29 @@ class KillableServer : public KillableDisplay
 {
 public:
     explicit KillableServer(const std::filesystem::path &scratch)
-        : session_(WindowManager::Without, scratch)
+        : session_(WindowManager::Without, scratch, {.log = scratch / "xvfb.log"})
     {}
     const Environment &clientEnvironment() const override { return session_.clientEnvironment(); }
     void kill() override { session_.killServer(); }
+    std::string describe() const override { return session_.describe(); }
 
 private:
     XSession session_;
 };
+
+// Another server on the number of the one just killed would take in the
+// program still connecting there, or answer the probe of its socket.
+TEST(KilledXServer, LeavesItsDisplayNumberToNoOtherServerWhileItsSessionLasts)
+{
+    const auto scratch = makeScratchDirectory();
+    {
+        XSession killed(WindowManager::Without, scratch / "killed");
+        killed.killServer();
+        const XSession next(WindowManager::Without, scratch / "next");
+        EXPECT_NE(next.displayName(), killed.displayName());
+    }
+    std::filesystem::remove_all(scratch);
+}
 
 TEST(DisplayLossAtAnyMoment, EndsWithOneLineOfTheProgramsOwnEveryTime)
 {

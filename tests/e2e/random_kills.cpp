@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -109,9 +111,56 @@ struct Outcomes
     int notOpened = 0;
 };
 
-void expectEnd(KilledRun &run, Outcomes &outcomes)
+// The regular files of `from` (its sockets and such left out) copied to `to`:
+// the program's standard error, the server's log, a core file if the limit
+// allowed one.
+void copyFiles(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(to, ignored);
+    for (auto entry = std::filesystem::recursive_directory_iterator(from, ignored);
+         entry != std::filesystem::recursive_directory_iterator(); entry.increment(ignored)) {
+        const auto target = to / std::filesystem::relative(entry->path(), from, ignored);
+        if (entry->is_directory(ignored))
+            std::filesystem::create_directories(target, ignored);
+        else if (entry->is_regular_file(ignored))
+            std::filesystem::copy_file(entry->path(), target, ignored);
+    }
+}
+
+// What the failure of one run leaves in `folder`, to be read after the
+// output of the test is gone: the scratch directory's files, and a note of
+// the moment of the kill and of how the program ended.
+void keepEvidence(const KilledRun &run, const std::filesystem::path &folder, unsigned seed,
+                  std::optional<int> status)
+{
+    copyFiles(run.scratch, folder);
+    std::ofstream(folder / "outcome.txt")
+        << "killed " << run.killAt.count() << " ms after the start\n"
+        << (run.refusal.empty() ? "every frame there\n" : "a frame missing\n") << "seed " << seed
+        << "\nexit status " << (status ? std::to_string(*status) : "none: still running") << "\n"
+        << run.display->describe() << "\nstandard error:\n"
+        << readText(run.errorsFile());
+}
+
+void expectEnd(KilledRun &run, Outcomes &outcomes, const std::filesystem::path &evidence,
+               unsigned seed)
 {
     const auto status = run.program->waitForExit(kPatience);
+    // Whatever fails below, the run's files are kept.
+    struct Keeper
+    {
+        const KilledRun &run;
+        const std::filesystem::path &folder;
+        unsigned seed;
+        const std::optional<int> &status;
+        const bool failedBefore = ::testing::Test::HasFailure();
+        ~Keeper()
+        {
+            if (::testing::Test::HasFailure() && !failedBefore)
+                keepEvidence(run, folder, seed, status);
+        }
+    } keeper{run, evidence, seed, status};
     ASSERT_TRUE(status.has_value()) << "the program goes on without its display";
     EXPECT_EQ(*status, kDisplayLostStatus) << "128 + n is the signal n";
     std::string errors = readText(run.errorsFile());
@@ -158,11 +207,13 @@ void expectOneLineAfterEachRandomKill(const std::filesystem::path &executable,
             std::this_thread::sleep_until(started + run->killAt);
             run->display->kill();
         }
-        for (auto &run : runs) {
-            SCOPED_TRACE("killed " + std::to_string(run->killAt.count()) + " ms after the start" +
-                         (run->refusal.empty() ? "" : ", a frame missing") + "; seed " +
-                         std::to_string(seed));
-            expectEnd(*run, outcomes);
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            KilledRun &run = *runs[i];
+            const auto evidence = failureFile("-run" + std::to_string(first + static_cast<int>(i)));
+            SCOPED_TRACE("killed " + std::to_string(run.killAt.count()) + " ms after the start" +
+                         (run.refusal.empty() ? "" : ", a frame missing") + "; seed " +
+                         std::to_string(seed) + "; its files kept in " + evidence.string());
+            expectEnd(run, outcomes, evidence, seed);
         }
     }
     std::cout << kKills << " kills: " << outcomes.lost << " ended with the display lost, "

@@ -19,6 +19,8 @@ public:
     virtual ~KillableDisplay() = default;
     virtual const Environment &clientEnvironment() const = 0;
     virtual void kill() = 0; // as a crash would
+    // Which display it was, and what is left of it, for a failure's evidence.
+    virtual std::string describe() const = 0;
 };
 
 using DisplayMaker =

@@ -4,10 +4,27 @@
 #include "wait_for.h"
 
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace e2e {
 namespace {
+
+// The abstract socket an X server on Linux listens on beside its file: the
+// name that servers starting with -displayfd try in turn, which no file left
+// behind keeps, and the first address Xlib and xcb connect to.
+sockaddr_un abstractSocketOf(const std::string &displayName)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = "/tmp/.X11-unix/X" + displayName.substr(1);
+    path.copy(address.sun_path + 1, sizeof address.sun_path - 2);
+    return address;
+}
 
 Environment cleanEnvironment(const std::filesystem::path &scratch, const std::string &display)
 {
@@ -42,6 +59,8 @@ XSession::~XSession()
     windowManager_.reset();
     display_.reset();
     server_.reset();
+    if (displayNumberHolder_ >= 0)
+        close(displayNumberHolder_);
 }
 
 void XSession::killServer()
@@ -50,7 +69,39 @@ void XSession::killServer()
     windowManager_.reset();
     display_.reset();
     kill(server_->pid(), SIGKILL);
+    waitFor([this] { return holdDisplayNumber() || !server_->running(); });
+    if (displayNumberHolder_ < 0)
+        holdDisplayNumber();
     server_->waitForExit(kPatience);
+}
+
+// Killed, the server leaves its display number free, and the next X server
+// started on the machine (by any test) may take it: the program, still
+// starting, would connect to that server, or find it listening where its own
+// was, and go on. Bound as soon as the dying server lets it go, and never
+// listened on, the name keeps other servers off the number until the session
+// ends, while a client's connection to it is refused as if nothing were there.
+bool XSession::holdDisplayNumber()
+{
+    const int holder = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = abstractSocketOf(displayName_);
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 +
+                                               std::strlen(address.sun_path + 1));
+    if (holder >= 0 && bind(holder, reinterpret_cast<const sockaddr *>(&address), length) == 0) {
+        displayNumberHolder_ = holder;
+        return true;
+    }
+    if (holder >= 0)
+        close(holder);
+    return false;
+}
+
+std::string XSession::describe() const
+{
+    return "X display " + displayName_ + ", its number " +
+           (displayNumberHolder_ >= 0 ? "held by the test since the kill"
+                                      : "not held by the test (taken by another server?)") +
+           "\n";
 }
 
 void XSession::startServer()
@@ -62,6 +113,7 @@ void XSession::startServer()
     StartedServer server = startReportingServer(Launch{
         .argv = {"Xvfb", "-displayfd", "3", "-screen", "0", size, "-dpi", "96", "-nolisten", "tcp"},
         .environment = cleanEnvironment(scratch_, ""),
+        .stderrFile = options_.log,
         .signalOnTestDeath = SIGTERM, // lets it remove its lock file
     });
     server_ = std::move(server.process);

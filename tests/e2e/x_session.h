@@ -26,6 +26,8 @@ struct ServerOptions
     int depth = 24; // bits per pixel of the screen's default visual
     // The X resources clients read, as "Xft.dpi:\t144\n"; none when empty.
     std::string resources{};
+    // Where the server's messages go; to the test's own standard error when empty.
+    std::filesystem::path log{};
 };
 
 class XSession
@@ -42,15 +44,20 @@ public:
     // caller's desktop settings leaks into the program under test.
     const Environment &clientEnvironment() const { return clientEnvironment_; }
     // Kills the server outright, as a crash would; the test's own
-    // connection goes with it.
+    // connection goes with it. The display number stays taken until the
+    // session ends.
     void killServer();
     // The server's process, for tests of a server that stops answering.
     ChildProcess &server() { return *server_; }
     bool serverAlive() const { return display_ != nullptr; }
+    // The display's name and whether the test still holds its number, for a
+    // failure's evidence.
+    std::string describe() const;
 
 private:
     void startServer();
     void startOpenbox();
+    bool holdDisplayNumber();
 
     std::filesystem::path scratch_;
     ServerOptions options_;
@@ -59,6 +66,7 @@ private:
     Environment clientEnvironment_;
     std::unique_ptr<XDisplay> display_;
     std::unique_ptr<ChildProcess> windowManager_;
+    int displayNumberHolder_ = -1; // a socket, once the server is killed
 };
 
 } // namespace e2e

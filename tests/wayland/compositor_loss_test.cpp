@@ -20,6 +20,10 @@ public:
     explicit KillableCompositor(const std::filesystem::path &scratch) : session_(scratch) {}
     const Environment &clientEnvironment() const override { return session_.clientEnvironment(); }
     void kill() override { ::kill(session_.compositor().pid(), SIGKILL); }
+    std::string describe() const override
+    {
+        return "weston's log: " + session_.logFile().filename().string();
+    }
 
 private:
     WestonSession session_;
