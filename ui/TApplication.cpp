@@ -62,8 +62,7 @@ TApplication::TApplication()
 TApplication::~TApplication()
 {
     SetErrorReporter({});
-    if (warmup_.joinable())
-        warmup_.join();
+    warmup_.End();
 }
 
 void TApplication::ReadPicturesAhead(const QStringList &fileNames)
@@ -99,11 +98,12 @@ void TApplication::Initialize()
         // first steps, it fills Qt's font database (whose functions may be
         // called from any thread): the first label's measuring, which would
         // fill it, finds it filled or waits for the rest. It leaves this
-        // thread's processor first, where it would hold Qt's start up.
+        // thread's processor first, where it would hold Qt's start up. Its
+        // work done, it waits for the end of the program.
         PictureReadAhead::Expect(readAhead_);
         std::promise<bool> qtStarted;
         const int processor = ThreadPlacement::CurrentProcessor();
-        warmup_ = std::thread([started = qtStarted.get_future(), processor]() mutable {
+        warmup_.Start([started = qtStarted.get_future(), processor]() mutable {
             ThreadPlacement::LeaveProcessor(processor);
             FcInit();
             PictureReadAhead::ReadAll();
@@ -188,8 +188,7 @@ int TApplication::Run()
 // The form before the Qt application, the Qt application before the exit.
 void TApplication::TearDown()
 {
-    if (warmup_.joinable())
-        warmup_.join();
+    warmup_.End();
     delete mainForm_;
     if (qtApplication_) {
         DisplayLoss::Disarm();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/components/TForm.h"
+#include "ui/platform/KeptThread.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,7 +12,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class QApplication;
 
@@ -71,7 +71,7 @@ private:
 
     std::unique_ptr<CommandLine> commandLine_;
     std::unique_ptr<QApplication> qtApplication_;
-    std::thread warmup_;
+    KeptThread warmup_;
     QStringList readAhead_;
     QString title_;
     QPointer<TForm> mainForm_;

@@ -1,11 +1,15 @@
-// A deadline for one step of the start-up: unless it is destroyed first, a
-// thread of its own calls `onExpiry` once `limit` has passed. Destroyed in
-// time, it tells that thread to end, and `onExpiry` can no longer run.
+// A deadline for one step of the start-up: unless it is destroyed first,
+// `onExpiry` is called once `limit` has passed, on a thread that watches
+// every deadline. Destroyed in time, `onExpiry` can no longer run.
+//
+// The watching thread is made with the first deadline and kept for the
+// rest of the process, waiting for the next: see KeptThread.h for why a
+// thread is not left to end.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
-#include <memory>
 
 class StartDeadline
 {
@@ -18,7 +22,5 @@ public:
     StartDeadline &operator=(const StartDeadline &) = delete;
 
 private:
-    struct Watch;
-    // Shared with the thread, which may still be waking up when this goes.
-    std::shared_ptr<Watch> watch_;
+    std::uint64_t id_;
 };

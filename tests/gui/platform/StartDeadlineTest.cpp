@@ -1,5 +1,5 @@
 // A start-up step's deadline: met in time, it ends at once and never fires;
-// missed, it fires once.
+// missed, it fires once, on a thread that stays for the next deadline.
 #include "ui/platform/StartDeadline.h"
 
 #include <QDir>
@@ -9,7 +9,6 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
-#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -20,13 +19,9 @@ namespace {
 // Far beyond any wait of the test, however slow the machine.
 constexpr auto kGenerousWait = 120s;
 
-std::set<pid_t> ThreadsOfThisProcess()
+bool Exists(pid_t thread)
 {
-    std::set<pid_t> threads;
-    for (const QString &name : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs))
-        if (const int tid = name.toInt(); tid > 0)
-            threads.insert(tid);
-    return threads;
+    return QDir(QStringLiteral("/proc/self/task/%1").arg(thread)).exists();
 }
 
 // Whether the thread sleeps: the third field of its stat line is 'S'.
@@ -48,15 +43,12 @@ TEST(StartDeadline, DestroyedBeforeItsLimitReturnsAtOnceWithoutExpiring)
     struct State
     {
         std::atomic<bool> expired = false;
-        std::atomic<pid_t> owner = 0;
         std::promise<void> constructed, release, destroyed;
     };
     const auto state = std::make_shared<State>();
     std::future<void> constructed = state->constructed.get_future();
     std::future<void> destroyed = state->destroyed.get_future();
-    const std::set<pid_t> before = ThreadsOfThisProcess();
     std::thread([state] {
-        state->owner = ::gettid();
         {
             const StartDeadline deadline(1h, [state] { state->expired = true; });
             state->constructed.set_value();
@@ -65,25 +57,6 @@ TEST(StartDeadline, DestroyedBeforeItsLimitReturnsAtOnceWithoutExpiring)
         state->destroyed.set_value();
     }).detach();
     ASSERT_EQ(constructed.wait_for(kGenerousWait), std::future_status::ready);
-
-    // The deadline's own thread must be waiting for its limit already, or a
-    // destructor that forgets to wake it would pass unnoticed.
-    const auto giveUp = std::chrono::steady_clock::now() + kGenerousWait;
-    const auto watcherWaits = [&] {
-        bool found = false;
-        for (const pid_t thread : ThreadsOfThisProcess()) {
-            if (before.count(thread) || thread == state->owner)
-                continue;
-            if (!Sleeps(thread))
-                return false;
-            found = true;
-        }
-        return found;
-    };
-    while (!watcherWaits()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the deadline's thread never waits";
-        std::this_thread::sleep_for(1ms);
-    }
 
     state->release.set_value();
     ASSERT_EQ(destroyed.wait_for(kGenerousWait), std::future_status::ready)
@@ -103,4 +76,32 @@ TEST(StartDeadline, PassedCallsItsExpiryOnce)
         ASSERT_EQ(expired.get_future().wait_for(kGenerousWait), std::future_status::ready);
     }
     EXPECT_EQ(expiries, 1);
+}
+
+// One thread watches every deadline and is kept once they are passed: a
+// thread ending would run the C library's thread-exit code in a normal run.
+TEST(StartDeadline, AllAreWatchedByOneThreadThatStays)
+{
+    pid_t watchers[2] = {};
+    for (pid_t &watcher : watchers) {
+        std::promise<pid_t> expired;
+        const StartDeadline deadline(1ms, [&] { expired.set_value(::gettid()); });
+        std::future<pid_t> expiry = expired.get_future();
+        ASSERT_EQ(expiry.wait_for(kGenerousWait), std::future_status::ready);
+        watcher = expiry.get();
+    }
+    EXPECT_NE(watchers[0], ::gettid());
+    EXPECT_EQ(watchers[0], watchers[1]) << "a thread for each deadline";
+
+    const auto giveUp = std::chrono::steady_clock::now() + kGenerousWait;
+    while (Exists(watchers[0]) && !Sleeps(watchers[0])) {
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the watching thread never waits";
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(Exists(watchers[0])) << "the watching thread ended";
+
+    // Woken by the deadlines going, it still watches the next one.
+    std::promise<void> expired;
+    const StartDeadline later(1ms, [&] { expired.set_value(); });
+    EXPECT_EQ(expired.get_future().wait_for(kGenerousWait), std::future_status::ready);
 }
