@@ -1,29 +1,24 @@
 #include "ui/platform/StartDeadline.h"
 
-#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Armed
-{
-    std::uint64_t id;
-    Clock::time_point limit;
-    std::function<void()> onExpiry;
-};
-
 struct Watch
 {
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<Armed> armed;
-    std::uint64_t nextId = 0;
     bool watching = false;
+    // The deadline being watched; a new one, or none, changes the round.
+    std::uint64_t round = 0;
+    bool armed = false;
+    Clock::time_point limit;
+    std::function<void()> onExpiry;
 };
 
 // Never destroyed: the watching thread waits on it until the process ends.
@@ -37,20 +32,15 @@ Watch &Shared()
 {
     std::unique_lock lock(watch.mutex);
     for (;;) {
-        const auto first =
-            std::min_element(watch.armed.begin(), watch.armed.end(),
-                             [](const Armed &a, const Armed &b) { return a.limit < b.limit; });
-        if (first == watch.armed.end()) {
-            watch.changed.wait(lock);
-        } else if (Clock::now() < first->limit) {
-            watch.changed.wait_until(lock, first->limit);
-        } else {
-            // The lock is held through the expiry: the step cannot be marked
-            // met while the expiry is being handled, nor expire once it is met.
-            const std::function<void()> onExpiry = std::move(first->onExpiry);
-            watch.armed.erase(first);
-            onExpiry();
-        }
+        watch.changed.wait(lock, [&] { return watch.armed; });
+        const std::uint64_t round = watch.round;
+        if (watch.changed.wait_until(lock, watch.limit, [&] { return watch.round != round; }))
+            continue;
+        // The lock is held through the expiry: the step cannot be marked met
+        // while the expiry is being handled, nor expire once it is met.
+        watch.armed = false;
+        const std::function<void()> onExpiry = std::move(watch.onExpiry);
+        onExpiry();
     }
 }
 
@@ -61,8 +51,10 @@ StartDeadline::StartDeadline(std::chrono::milliseconds limit, std::function<void
     Watch &watch = Shared();
     {
         const std::lock_guard lock(watch.mutex);
-        id_ = watch.nextId++;
-        watch.armed.push_back({id_, Clock::now() + limit, std::move(onExpiry)});
+        ++watch.round;
+        watch.armed = true;
+        watch.limit = Clock::now() + limit;
+        watch.onExpiry = std::move(onExpiry);
         if (!watch.watching) {
             watch.watching = true;
             std::thread([&watch] { WatchDeadlines(watch); }).detach();
@@ -80,7 +72,9 @@ StartDeadline::~StartDeadline()
     Watch &watch = Shared();
     {
         const std::lock_guard lock(watch.mutex);
-        std::erase_if(watch.armed, [&](const Armed &armed) { return armed.id == id_; });
+        ++watch.round;
+        watch.armed = false;
+        watch.onExpiry = nullptr;
     }
     watch.changed.notify_one();
 }

@@ -1,6 +1,7 @@
 // A deadline for one step of the start-up: unless it is destroyed first,
-// `onExpiry` is called once `limit` has passed, on a thread that watches
-// every deadline. Destroyed in time, `onExpiry` can no longer run.
+// `onExpiry` is called once `limit` has passed, on a thread that watches the
+// deadlines. Destroyed in time, `onExpiry` can no longer run. One deadline
+// at a time.
 //
 // The watching thread is made with the first deadline and kept for the
 // rest of the process, waiting for the next: see KeptThread.h for why a
@@ -8,7 +9,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 
 class StartDeadline
@@ -20,7 +20,4 @@ public:
     ~StartDeadline();
     StartDeadline(const StartDeadline &) = delete;
     StartDeadline &operator=(const StartDeadline &) = delete;
-
-private:
-    std::uint64_t id_;
 };
