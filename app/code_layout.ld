@@ -1,35 +1,60 @@
 /* Augments the linker's default layout of the program (INSERT keeps the
-   rest of it): the code that a normal run never reaches is placed after
-   all the other code, so that the pages the kernel maps around each page
-   fault of a normal run hold none of it. The files named here serve other
-   pictures than the usual frames and the built-in icon, --watch and colour
-   management. A file named here that a run does use costs memory, never
-   correctness; so does one missing here. */
+   rest of it). The kernel maps a file's pages 64 KB at a time around each
+   page fault, but never past the end of the mapping: so the code that a
+   normal run executes is placed first, in a segment of its own that ends
+   where it ends, and the code that a normal run never reaches is placed
+   after all the other code, where it fills windows of its own that are
+   never mapped. A function in the wrong place costs memory, never
+   correctness. */
+SECTIONS
+{
+    .text.hot :
+    {
+        /* The start files' code and the run-time processor check. */
+        *Scrt1.o(.text .text.*)
+        *crti.o(.text .text.*)
+        *crtbeginS.o(.text .text.*)
+        *libgcc.a:cpuinfo.o(.text .text.*)
+        /* The decoder's rows for processors with AVX-512, which the run
+           that lists the executed code (under valgrind) cannot take. */
+        *libbmp.a:direct_rows.cpp.o(.text.*Wide*)
+        *(.text.hot .text.hot.*)
+        /* The functions a normal run executes, listed from such a run. */
+        INCLUDE executed_code.ld
+    }
+    /* An address gap of more than a page ends the segment here: the rest of
+       the code starts a segment of its own, 64 KB-aligned like all of them. */
+    . = ALIGN(0x10000) + 0x10000;
+}
+INSERT BEFORE .text;
+
 SECTIONS
 {
     .text.cold :
     {
         /* Functions GCC marks or deems cold, and the cold parts of others. */
         *(.text.unlikely .text.*_unlikely .text.unlikely.*)
-        *libbmp.a:channel_scale.cpp.o(.text)
-        *libbmp.a:huffman*.cpp.o(.text)
-        *libbmp.a:indexed_rows.cpp.o(.text)
-        *libbmp.a:linear64.cpp.o(.text)
-        *libbmp.a:palette.cpp.o(.text)
-        *libbmp.a:rle*.cpp.o(.text)
-        *libcolour.a:calibrated.cpp.o(.text)
-        *libcolour.a:lcms_library.cpp.o(.text)
-        *libcolour.a:lcms_session.cpp.o(.text)
-        *libcolour.a:profile.cpp.o(.text)
-        *libcolour.a:transform.cpp.o(.text)
-        *libui.a:EmbeddedStream.cpp.o(.text)
-        *libui.a:EmptyCaption.cpp.o(.text)
-        *libui.a:Exceptions.cpp.o(.text)
-        *libui.a:JpegStream.cpp.o(.text)
-        *libui.a:PngStream.cpp.o(.text)
-        *libui.a:StreamOutcome.cpp.o(.text)
-        *FrameReload.cpp.o(.text)
-        *FrameWatcher.cpp.o(.text)
+        /* Files that serve other pictures than the usual frames and the
+           built-in icon, --watch and colour management. */
+        *libbmp.a:channel_scale.cpp.o(.text .text.*)
+        *libbmp.a:huffman*.cpp.o(.text .text.*)
+        *libbmp.a:indexed_rows.cpp.o(.text .text.*)
+        *libbmp.a:linear64.cpp.o(.text .text.*)
+        *libbmp.a:palette.cpp.o(.text .text.*)
+        *libbmp.a:rle*.cpp.o(.text .text.*)
+        *libcolour.a:calibrated.cpp.o(.text .text.*)
+        *libcolour.a:lcms_library.cpp.o(.text .text.*)
+        *libcolour.a:lcms_session.cpp.o(.text .text.*)
+        *libcolour.a:profile.cpp.o(.text .text.*)
+        *libcolour.a:transform.cpp.o(.text .text.*)
+        *libui.a:EmbeddedStream.cpp.o(.text .text.*)
+        *libui.a:EmptyCaption.cpp.o(.text .text.*)
+        *libui.a:Exceptions.cpp.o(.text .text.*)
+        *libui.a:JpegStream.cpp.o(.text .text.*)
+        *libui.a:PngStream.cpp.o(.text .text.*)
+        *libui.a:StreamOutcome.cpp.o(.text .text.*)
+        *FrameReload.cpp.o(.text .text.*)
+        *FrameWatcher.cpp.o(.text .text.*)
     }
 }
 INSERT AFTER .text;

@@ -22,6 +22,20 @@ bool describe(std::uint32_t mask, Channel &channel)
     return true;
 }
 
+// The reasons, cold so that the compiler keeps their building out of the
+// way of the code that every good file goes through.
+[[gnu::cold]] std::string notContiguous(std::size_t channel, std::uint32_t mask)
+{
+    return std::string("bit field masks: ") + kChannelNames[channel] + " mask " + hex32(mask) +
+           " not contiguous";
+}
+
+[[gnu::cold]] std::string overlapping(std::size_t first, std::size_t second)
+{
+    return std::string("bit field masks: ") + kChannelNames[first] + " and " +
+           kChannelNames[second] + " overlap";
+}
+
 } // namespace
 
 std::string analyseMasks(const ChannelMasks &masks, std::uint32_t bitCount, BitFields &out)
@@ -32,14 +46,12 @@ std::string analyseMasks(const ChannelMasks &masks, std::uint32_t bitCount, BitF
     std::array<Channel *, 4> channels = {&out.red, &out.green, &out.blue, &out.alpha};
     for (std::size_t i = 0; i < kept.size(); ++i) {
         if (!describe(kept[i], *channels[i]))
-            return std::string("bit field masks: ") + kChannelNames[i] + " mask " + hex32(kept[i]) +
-                   " not contiguous";
+            return notContiguous(i, kept[i]);
     }
     for (std::size_t i = 0; i < kept.size(); ++i) {
         for (std::size_t j = i + 1; j < kept.size(); ++j) {
             if (kept[i] & kept[j])
-                return std::string("bit field masks: ") + kChannelNames[i] + " and " +
-                       kChannelNames[j] + " overlap";
+                return overlapping(i, j);
         }
     }
     return {};

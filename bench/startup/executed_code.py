@@ -1,9 +1,12 @@
 """Counts a program's executed code from a callgrind dump made with
 --dump-instr=yes --compress-strings=no --compress-pos=no: the instructions,
 the functions holding them, and the 4 KB pages and 64 KB windows of the
-file they lie in, with any that lie in its cold code (.text.cold).
+file they lie in, with any that lie in its cold code (.text.cold). With
+--layout FILE, it also writes the input sections of code that ran, read from
+the program's link map (PROGRAM.map), as patterns of a linker script
+(app/executed_code.ld).
 
-usage: executed_code.py NAME PROGRAM DUMP
+usage: executed_code.py NAME PROGRAM DUMP [--layout FILE]
 """
 import bisect
 import collections
@@ -14,6 +17,7 @@ import sys
 
 PAGE = 4096
 WINDOW = 64 * 1024
+MAX_INSTRUCTION = 15
 
 
 def run(*command):
@@ -68,7 +72,8 @@ def instruction_lengths(program):
     starts = [int(m.group(1), 16)
               for m in re.finditer(r"^\s+([0-9a-f]+):", run("objdump", "-d", "--no-show-raw-insn", program),
                                    re.M)]
-    return {a: b - a for a, b in zip(starts, starts[1:])}
+    # No instruction is longer than 15 bytes: the last before a gap between sections ends there.
+    return {a: min(b - a, MAX_INSTRUCTION) for a, b in zip(starts, starts[1:])}
 
 
 def functions(program):
@@ -80,14 +85,67 @@ def functions(program):
     return sorted(set(found))
 
 
-def main(name, program, dump):
+def input_sections(link_map):
+    """The code's input sections in a GNU ld link map: (address, size,
+    section, file). A long section name has its address, size and file on
+    the next line."""
+    found = []
+    pending = None
+    with open(link_map, errors="replace") as lines:
+        for line in lines:
+            fields = line.split()
+            if line.startswith(" .text") and len(fields) == 1:
+                pending = fields[0]
+                continue
+            if pending and len(fields) == 3:
+                fields = [pending] + fields
+            elif not line.startswith(" .text"):
+                fields = []
+            pending = None
+            if len(fields) == 4 and fields[1].startswith("0x") and int(fields[2], 16) > 0:
+                found.append((int(fields[1], 16), int(fields[2], 16), fields[0], fields[3]))
+    return sorted(found)
+
+
+def file_pattern(path):
+    """"dir/libui.a(TBitmap.cpp.o)" as ld matches it: "*libui.a:TBitmap.cpp.o"."""
+    m = re.fullmatch(r"(.*)\((.*)\)", path)
+    if m:
+        return f"*{os.path.basename(m.group(1))}:{m.group(2)}"
+    return "*" + os.path.basename(path)
+
+
+def write_layout(out, program, addresses):
+    """Each input section that holds executed code as a pattern: by its name
+    where the compiler gave the function a section of its own, by its file
+    otherwise (the start files, the run-time library's members)."""
+    found = input_sections(program + ".map")
+    if not found:
+        sys.exit(f"executed_code.py: no code in the link map {program}.map")
+    first = [f[0] for f in found]
+    patterns = set()
+    for a in addresses:
+        i = bisect.bisect_right(first, a) - 1
+        if i < 0 or a >= found[i][0] + found[i][1]:
+            continue
+        section, path = found[i][2], found[i][3]
+        patterns.add(f"*({section})" if section != ".text" else f"{file_pattern(path)}(.text)")
+    with open(out, "w") as text:
+        text.write("/* The code a normal run executes, by input section: written by\n"
+                   "   bench/startup/executed-code-pages --layout from such a run; not to be\n"
+                   "   edited by hand. Included by code_layout.ld. */\n")
+        text.writelines(p + "\n" for p in sorted(patterns))
+    print(f"  wrote {len(patterns)} input sections of executed code to {out}")
+
+
+def main(name, program, dump, layout=None):
     program = os.path.realpath(program)
     addresses = executed_addresses(dump, program)
     if not addresses:
         sys.exit(f"executed_code.py: no code of {program} in {dump}")
     lengths = instruction_lengths(program)
     table = sections(program)
-    code = [s for s in (".init", ".plt", ".plt.got", ".text", ".text.cold", ".fini") if s in table]
+    code = [s for s in (".init", ".plt", ".plt.got", ".text.hot", ".text", ".text.cold", ".fini") if s in table]
     low = min(table[s][0] for s in code)
     high = max(table[s][0] + table[s][1] for s in code)
 
@@ -112,13 +170,23 @@ def main(name, program, dump):
     print(f"  64 KB windows holding executed code: {len(windows)} of {(high - 1) // WINDOW - low // WINDOW + 1}"
           f" ({', '.join(hex(w * WINDOW) for w in sorted(windows))})")
     print(f"  executed instructions in the cold code: {len(in_cold)}")
-    line = "".join("#" if p in pages else "." for p in range(low // PAGE, (high - 1) // PAGE + 1))
-    print("  pages, one character each from the first (#: executed code):")
+    def mark(page):
+        if page in pages:
+            return "#"
+        mapped = any(table[s][0] // PAGE <= page <= (table[s][0] + table[s][1] - 1) // PAGE for s in code)
+        return "." if mapped else " "
+    line = "".join(mark(p) for p in range(low // PAGE, (high - 1) // PAGE + 1))
+    print("  pages, one character each from the first (#: executed code, blank: no code):")
     for i in range(0, len(line), 64):
         print("    " + line[i:i + 64])
+    if layout:
+        write_layout(layout, program, addresses)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) == 6 and sys.argv[4] == "--layout":
+        main(*sys.argv[1:4], layout=sys.argv[5])
+    elif len(sys.argv) == 4:
+        main(*sys.argv[1:])
+    else:
         sys.exit(__doc__)
-    main(*sys.argv[1:])
