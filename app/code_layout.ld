@@ -8,6 +8,15 @@
    correctness. */
 SECTIONS
 {
+    /* The constants beside the loader's tables, which every start reads
+       whole, rather than in the windows of the unwinding tables, which a
+       normal run does not read at all. */
+    .rodata.first : { *(.rodata .rodata.* .gnu.linkonce.r.*) }
+}
+INSERT AFTER .relr.dyn;
+
+SECTIONS
+{
     .text.hot :
     {
         /* The start files' code and the run-time processor check. */
