@@ -72,7 +72,8 @@ def instruction_lengths(program):
     starts = [int(m.group(1), 16)
               for m in re.finditer(r"^\s+([0-9a-f]+):", run("objdump", "-d", "--no-show-raw-insn", program),
                                    re.M)]
-    # No instruction is longer than 15 bytes: the last before a gap between sections ends there.
+    # An x86 instruction has at most 15 bytes: the last one before a gap in
+    # the code (between two segments) ends long before the next one starts.
     return {a: min(b - a, MAX_INSTRUCTION) for a, b in zip(starts, starts[1:])}
 
 

@@ -1,8 +1,10 @@
 // The program's file as linked: its segments aligned to the 64 KB windows
 // that the kernel maps around a page fault, its relative relocations packed,
-// and the code of the files that a normal run never reaches placed after all
-// the other code. A pattern of the linker script that stops matching (a file
-// renamed, another naming of object files) would go unnoticed otherwise, as
+// the code a normal run executes first in a segment of its own, the code of
+// the files that a normal run never reaches after all the other code, and the
+// read-only data beside the loader's tables. A pattern of the linker script
+// that stops matching (a file or a function renamed, another naming of object
+// files, a list of executed code gone stale) would go unnoticed otherwise, as
 // it costs only memory.
 #include <cstdlib>
 #include <cstring>
@@ -160,38 +162,85 @@ TEST(ProgramLayout, RelativeRelocationsArePacked)
     EXPECT_TRUE(packed) << "no DT_RELR in " << ANIM_PROGRAM;
 }
 
-TEST(ProgramLayout, ColdCodeLiesAfterTheRest)
+// The loadable segment that holds `address`.
+std::optional<Elf64_Phdr> SegmentHolding(const ElfFile &program, std::uint64_t address)
+{
+    for (const Elf64_Phdr &segment : program.Segments())
+        if (segment.p_type == PT_LOAD && address >= segment.p_vaddr &&
+            address - segment.p_vaddr < segment.p_memsz)
+            return segment;
+    return std::nullopt;
+}
+
+TEST(ProgramLayout, ExecutedCodeEndsItsSegment)
 {
     const ElfFile program(ANIM_PROGRAM);
+    const auto hot = program.Section(".text.hot");
+    const auto text = program.Section(".text");
+    ASSERT_TRUE(hot && text) << "no .text.hot or .text in " << ANIM_PROGRAM;
+    const auto segment = SegmentHolding(program, hot->sh_addr);
+    ASSERT_TRUE(segment);
+    EXPECT_EQ(segment->p_vaddr + segment->p_memsz, hot->sh_addr + hot->sh_size)
+        << "the segment of the executed code goes on after it";
+    EXPECT_FALSE(SegmentHolding(program, text->sh_addr)->p_vaddr == segment->p_vaddr);
+}
+
+TEST(ProgramLayout, ReadOnlyDataLiesWithTheLoadersTables)
+{
+    const ElfFile program(ANIM_PROGRAM);
+    const auto data = program.Section(".rodata.first");
+    const auto symbols = program.Section(".dynsym");
+    const auto unwinding = program.Section(".eh_frame");
+    ASSERT_TRUE(data && symbols && unwinding) << "no .rodata.first, .dynsym or .eh_frame";
+    const auto segment = SegmentHolding(program, data->sh_addr);
+    ASSERT_TRUE(segment);
+    EXPECT_EQ(SegmentHolding(program, symbols->sh_addr)->p_vaddr, segment->p_vaddr);
+    EXPECT_NE(SegmentHolding(program, unwinding->sh_addr)->p_vaddr, segment->p_vaddr);
+    EXPECT_FALSE(program.Section(".rodata"))
+        << "read-only data left in the unwinding tables' segment";
+}
+
+TEST(ProgramLayout, EachFunctionLiesWithItsKind)
+{
+    const ElfFile program(ANIM_PROGRAM);
+    const auto hot = program.Section(".text.hot");
     const auto text = program.Section(".text");
     const auto cold = program.Section(".text.cold");
-    ASSERT_TRUE(text && cold) << "no .text or .text.cold in " << ANIM_PROGRAM;
+    ASSERT_TRUE(hot && text && cold) << "no .text.hot, .text or .text.cold in " << ANIM_PROGRAM;
     EXPECT_GE(cold->sh_addr, text->sh_addr + text->sh_size);
 
-    // A function of each kind of cold file, and code every run goes through.
+    // A function of each kind of cold file; the start, the reading of the
+    // frames and the tick, which every run goes through, and the decoder's
+    // rows for AVX-512, which the run that lists the executed code cannot
+    // take. One of those outside the executed code means that the list
+    // (app/executed_code.ld) has gone stale: it is written again by
+    // bench/startup/executed-code-pages --layout.
     struct Case
     {
         const char *function;
-        bool cold;
+        const Elf64_Shdr &section;
     };
     const Case cases[] = {
-        {"bmp::decodeRle8(", true},
-        {"bmp::decodeHuffman1D(", true},
-        {"colour::convertToSRgb(", true},
-        {"DecodePngStream(", true},
-        {"DecodeJpegStream(", true},
-        {"FrameWatcher::ReadEvents()", true},
-        {"main", false},
-        {"bmp::decode(", false},
-        {"TBitmap::LoadFromFile(", false},
+        {"bmp::decodeRle8(", *cold},
+        {"bmp::decodeHuffman1D(", *cold},
+        {"colour::convertToSRgb(", *cold},
+        {"DecodePngStream(", *cold},
+        {"DecodeJpegStream(", *cold},
+        {"FrameWatcher::ReadEvents()", *cold},
+        {"main", *hot},
+        {"TApplication::Initialize()", *hot},
+        {"bmp::decode(", *hot},
+        {"bmp::parseHeader(", *hot},
+        {"TBitmap::LoadFromFile(", *hot},
+        {"void bmp::(anonymous namespace)::paired32Wide<", *hot},
+        {"TForm1::T1Timer(", *hot},
+        {"TTimer::Expired()", *hot},
+        {"X11Presenter::Copy(", *hot},
     };
     for (const Case &c : cases) {
         const auto address = program.FunctionAddress(c.function);
         ASSERT_TRUE(address) << "no function " << c.function;
-        EXPECT_EQ(Holds(*cold, *address), c.cold) << c.function;
-        if (!c.cold) {
-            EXPECT_TRUE(Holds(*text, *address)) << c.function;
-        }
+        EXPECT_TRUE(Holds(c.section, *address)) << c.function;
     }
 }
 
