@@ -8,7 +8,36 @@
    correctness. */
 SECTIONS
 {
-    /* The constants beside the loader's tables, which every start reads
+    /* The constants of the cold files listed below, with the tables of the
+       other pixel formats, after the unwinding tables: out of memory too. */
+    .rodata.cold :
+    {
+        *libbmp.a:channel_scale.cpp.o(.rodata .rodata.*)
+        *libbmp.a:huffman*.cpp.o(.rodata .rodata.*)
+        *libbmp.a:indexed_rows.cpp.o(.rodata .rodata.*)
+        *libbmp.a:linear64.cpp.o(.rodata .rodata.*)
+        *libbmp.a:palette.cpp.o(.rodata .rodata.*)
+        *libbmp.a:rle*.cpp.o(.rodata .rodata.*)
+        *libcolour.a:calibrated.cpp.o(.rodata .rodata.*)
+        *libcolour.a:lcms_library.cpp.o(.rodata .rodata.*)
+        *libcolour.a:lcms_session.cpp.o(.rodata .rodata.*)
+        *libcolour.a:profile.cpp.o(.rodata .rodata.*)
+        *libcolour.a:transform.cpp.o(.rodata .rodata.*)
+        *libui.a:EmbeddedStream.cpp.o(.rodata .rodata.*)
+        *libui.a:EmptyCaption.cpp.o(.rodata .rodata.*)
+        *libui.a:Exceptions.cpp.o(.rodata .rodata.*)
+        *libui.a:JpegStream.cpp.o(.rodata .rodata.*)
+        *libui.a:PngStream.cpp.o(.rodata .rodata.*)
+        *libui.a:StreamOutcome.cpp.o(.rodata .rodata.*)
+        *FrameReload.cpp.o(.rodata .rodata.*)
+        *FrameWatcher.cpp.o(.rodata .rodata.*)
+    }
+}
+INSERT AFTER .gcc_except_table;
+
+SECTIONS
+{
+    /* The other constants beside the loader's tables, which every start reads
        whole, rather than in the windows of the unwinding tables, which a
        normal run does not read at all. */
     .rodata.first : { *(.rodata .rodata.* .gnu.linkonce.r.*) }
@@ -27,6 +56,11 @@ SECTIONS
         /* The decoder's rows for processors with AVX-512, which the run
            that lists the executed code (under valgrind) cannot take. */
         *libbmp.a:direct_rows.cpp.o(.text.*Wide*)
+        /* The threads' states, futures and promises, released at moments
+           that depend on the threads' timing, which under valgrind is
+           another. */
+        *(.text._ZNSt6thread11_State_impl* .text._ZNSt13__future_base*)
+        *(.text._ZNKSt13__future_base*)
         *(.text.hot .text.hot.*)
         /* The functions a normal run executes, listed from such a run. */
         INCLUDE executed_code.ld
@@ -44,7 +78,8 @@ SECTIONS
         /* Functions GCC marks or deems cold, and the cold parts of others. */
         *(.text.unlikely .text.*_unlikely .text.unlikely.*)
         /* Files that serve other pictures than the usual frames and the
-           built-in icon, --watch and colour management. */
+           built-in icon, --watch and colour management (their constants
+           are in .rodata.cold above). */
         *libbmp.a:channel_scale.cpp.o(.text .text.*)
         *libbmp.a:huffman*.cpp.o(.text .text.*)
         *libbmp.a:indexed_rows.cpp.o(.text .text.*)
