@@ -95,6 +95,17 @@ public:
     // `prefix`, its own code rather than a part split off it.
     std::optional<std::uint64_t> FunctionAddress(const std::string &prefix) const
     {
+        return SymbolAddress(prefix, STT_FUNC);
+    }
+
+    std::optional<std::uint64_t> ObjectAddress(const std::string &prefix) const
+    {
+        return SymbolAddress(prefix, STT_OBJECT);
+    }
+
+private:
+    std::optional<std::uint64_t> SymbolAddress(const std::string &prefix, unsigned type) const
+    {
         const auto symbols = Section(".symtab");
         const auto sections = Sections();
         if (!symbols || symbols->sh_link >= sections.size())
@@ -102,7 +113,7 @@ public:
         for (std::uint64_t at = 0; at + sizeof(Elf64_Sym) <= symbols->sh_size;
              at += sizeof(Elf64_Sym)) {
             const auto symbol = At<Elf64_Sym>(symbols->sh_offset + at);
-            if (!symbol || ELF64_ST_TYPE(symbol->st_info) != STT_FUNC || symbol->st_value == 0)
+            if (!symbol || ELF64_ST_TYPE(symbol->st_info) != type || symbol->st_value == 0)
                 continue;
             // The cold part of a function, split off by the compiler, is a
             // symbol of its own: "f.cold", or "f(...) [clone .cold]".
@@ -114,7 +125,6 @@ public:
         return std::nullopt;
     }
 
-private:
     static std::string Readable(const std::string &name)
     {
         int status = 0;
@@ -198,6 +208,14 @@ TEST(ProgramLayout, ReadOnlyDataLiesWithTheLoadersTables)
     EXPECT_NE(SegmentHolding(program, unwinding->sh_addr)->p_vaddr, segment->p_vaddr);
     EXPECT_FALSE(program.Section(".rodata"))
         << "read-only data left in the unwinding tables' segment";
+
+    // The constants of a cold file lie apart, out of the loader's windows.
+    const auto cold = program.Section(".rodata.cold");
+    ASSERT_TRUE(cold) << "no .rodata.cold in " << ANIM_PROGRAM;
+    const auto table = program.ObjectAddress("bmp::(anonymous namespace)::tables()::t");
+    ASSERT_TRUE(table) << "no table of the 64-bit pixels";
+    EXPECT_TRUE(Holds(*cold, *table));
+    EXPECT_NE(SegmentHolding(program, cold->sh_addr)->p_vaddr, segment->p_vaddr);
 }
 
 TEST(ProgramLayout, EachFunctionLiesWithItsKind)
