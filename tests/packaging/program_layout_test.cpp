@@ -6,6 +6,7 @@
 // that stops matching (a file or a function renamed, another naming of object
 // files, a list of executed code gone stale) would go unnoticed otherwise, as
 // it costs only memory.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
@@ -101,6 +102,23 @@ public:
     std::optional<std::uint64_t> ObjectAddress(const std::string &prefix) const
     {
         return SymbolAddress(prefix, STT_OBJECT);
+    }
+
+    // The names of the symbols the program takes from the libraries.
+    std::vector<std::string> Imports() const
+    {
+        std::vector<std::string> names;
+        const auto symbols = Section(".dynsym");
+        const auto sections = Sections();
+        if (!symbols || symbols->sh_link >= sections.size())
+            return names;
+        for (std::uint64_t at = 0; at + sizeof(Elf64_Sym) <= symbols->sh_size;
+             at += sizeof(Elf64_Sym)) {
+            const auto symbol = At<Elf64_Sym>(symbols->sh_offset + at);
+            if (symbol && symbol->st_shndx == SHN_UNDEF && symbol->st_name != 0)
+                names.push_back(String(sections[symbols->sh_link], symbol->st_name));
+        }
+        return names;
     }
 
 private:
@@ -216,6 +234,20 @@ TEST(ProgramLayout, ReadOnlyDataLiesWithTheLoadersTables)
     ASSERT_TRUE(table) << "no table of the 64-bit pixels";
     EXPECT_TRUE(Holds(*cold, *table));
     EXPECT_NE(SegmentHolding(program, cold->sh_addr)->p_vaddr, segment->p_vaddr);
+}
+
+// Plain Qt's window calls no rounding function of libm, and each would
+// bring a 64 KB window of libm into memory; code optimised for size calls
+// them where faster code expands them inline.
+TEST(ProgramLayout, NoRoundingFunctionOfLibmIsCalled)
+{
+    const ElfFile program(ANIM_PROGRAM);
+    const auto imports = program.Imports();
+    ASSERT_FALSE(imports.empty()) << "no imports read from " << ANIM_PROGRAM;
+    for (const char *function : {"floor", "ceil", "trunc", "round", "rint", "nearbyint"})
+        for (const std::string suffix : {"", "f", "l"})
+            EXPECT_EQ(std::find(imports.begin(), imports.end(), function + suffix), imports.end())
+                << function + suffix;
 }
 
 TEST(ProgramLayout, EachFunctionLiesWithItsKind)
