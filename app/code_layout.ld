@@ -61,6 +61,9 @@ SECTIONS
            another. */
         *(.text._ZNSt6thread11_State_impl* .text._ZNSt13__future_base*)
         *(.text._ZNKSt13__future_base*)
+        /* Qt's hash tables, whose paths depend on a seed drawn at every
+           start. */
+        *(.text._ZN12QHashPrivate* .text._ZNK12QHashPrivate*)
         *(.text.hot .text.hot.*)
         /* The functions a normal run executes, listed from such a run. */
         INCLUDE executed_code.ld

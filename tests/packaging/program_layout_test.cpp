@@ -262,8 +262,8 @@ TEST(ProgramLayout, EachFunctionLiesWithItsKind)
     // A function of each kind of cold file; the start, the reading of the
     // frames and the tick, which every run goes through, and the decoder's
     // rows for AVX-512, which the run that lists the executed code cannot
-    // take. One of those outside the executed code means that the list
-    // (app/executed_code.ld) has gone stale: it is written again by
+    // take, nor other paths that vary from run to run. One of those outside the executed code means
+    // that the list (app/executed_code.ld) has gone stale: it is written again by
     // bench/startup/executed-code-pages --layout.
     struct Case
     {
@@ -286,6 +286,12 @@ TEST(ProgramLayout, EachFunctionLiesWithItsKind)
         {"TForm1::T1Timer(", *hot},
         {"TTimer::Expired()", *hot},
         {"X11Presenter::Copy(", *hot},
+        // What the run under valgrind may miss, as it depends on the timing
+        // of the threads or on the hash tables' seed: placed by patterns.
+        {"std::thread::_State_impl<", *hot},
+        {"std::__future_base::_Result<bool>::~_Result()", *hot},
+        {"QHashPrivate::Data<QHashPrivate::Node<QString, QObject*> >::Bucket::advanceWrapped(",
+         *hot},
     };
     for (const Case &c : cases) {
         const auto address = program.FunctionAddress(c.function);
