@@ -101,7 +101,10 @@ Loaded ReadBitmap(const QString &fileName)
         if (image.sizeInBytes() > PictureBudget::Left())
             refuse(PictureBudget::ExceededReason());
         ConvertToSRgb(image, result.image);
-        image = PackedIfOpaque(std::move(image));
+        // Packing makes the smaller copy beside the decoded one: only while
+        // both would fit in what is left.
+        if (2 * image.sizeInBytes() <= PictureBudget::Left())
+            image = PackedIfOpaque(std::move(image));
     }
     loaded.reservation = PictureBudget::Reserve(image.sizeInBytes());
     if (!loaded.reservation)

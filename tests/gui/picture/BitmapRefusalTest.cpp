@@ -227,7 +227,7 @@ TEST(PictureBudget, ALoadedPictureTakesItsBytesUntilItsLastCopyGoes)
 // A picture whose decoding takes exactly what is left of the budget loads,
 // one that needs a byte more is refused: each of the checks (a picture's
 // headers, an embedded stream's size, the decoded pixels) lets the exact fit
-// through. Kept opaque, at three bytes a pixel, it gives the rest back.
+// through. With no room for a packed copy beside it, it is kept as decoded.
 TEST(PictureBudget, APictureTakingExactlyWhatIsLeftLoadsAndOneByteMoreIsRefused)
 {
     const QImage picture = Solid(30, 20, 0xFF336699);
@@ -254,7 +254,17 @@ TEST(PictureBudget, APictureTakingExactlyWhatIsLeftLoadsAndOneByteMoreIsRefused)
             TBitmap bitmap;
             EXPECT_NO_THROW(bitmap.LoadFromFile(QStringLiteral("f.bmp")));
             EXPECT_EQ(bitmap.Image().size(), picture.size());
-            EXPECT_EQ(PictureBudget::Left(), needed - 20 * 92);
+            EXPECT_EQ(bitmap.Image().format(), QImage::Format_ARGB32);
+            EXPECT_EQ(PictureBudget::Left(), 0);
+        }
+        {
+            // Room for both: packed, three bytes a pixel in rows of 92.
+            const auto others = PictureBudget::Reserve(PictureBudget::Left() - 2 * needed);
+            ASSERT_TRUE(others);
+            TBitmap bitmap;
+            EXPECT_NO_THROW(bitmap.LoadFromFile(QStringLiteral("f.bmp")));
+            EXPECT_EQ(bitmap.Image().format(), QImage::Format_RGB888);
+            EXPECT_EQ(PictureBudget::Left(), 2 * needed - 20 * 92);
         }
         {
             const auto others = PictureBudget::Reserve(PictureBudget::Left() - needed + 1);
