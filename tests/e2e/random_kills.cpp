@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -72,11 +73,36 @@ struct KilledRun
     }
 };
 
+// The regular files of `from` (its sockets and such left out) copied to `to`:
+// the program's standard error, the server's log, a core file if the limit
+// allowed one.
+void copyFiles(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(to, ignored);
+    for (auto entry = std::filesystem::recursive_directory_iterator(from, ignored);
+         entry != std::filesystem::recursive_directory_iterator(); entry.increment(ignored)) {
+        const auto target = to / std::filesystem::relative(entry->path(), from, ignored);
+        if (entry->is_directory(ignored))
+            std::filesystem::create_directories(target, ignored);
+        else if (entry->is_regular_file(ignored))
+            std::filesystem::copy_file(entry->path(), target, ignored);
+    }
+}
+
+// A display that cannot be made leaves its files (the server's log) in
+// `evidence`, named in the error.
 std::unique_ptr<KilledRun> prepare(const DisplayMaker &makeDisplay, bool frameMissing,
-                                   milliseconds killAt)
+                                   milliseconds killAt, const std::filesystem::path &evidence)
 {
     auto run = std::make_unique<KilledRun>();
-    run->display = makeDisplay(run->scratch);
+    try {
+        run->display = makeDisplay(run->scratch);
+    } catch (const std::exception &error) {
+        copyFiles(run->scratch, evidence);
+        throw std::runtime_error(std::string(error.what()) + "; its files kept in " +
+                                 evidence.string());
+    }
     run->killAt = killAt;
     std::filesystem::create_directories(run->directory());
     if (!frameMissing) {
@@ -111,21 +137,10 @@ struct Outcomes
     int notOpened = 0;
 };
 
-// The regular files of `from` (its sockets and such left out) copied to `to`:
-// the program's standard error, the server's log, a core file if the limit
-// allowed one.
-void copyFiles(const std::filesystem::path &from, const std::filesystem::path &to)
+// Where the failure of the run of that number leaves its files.
+std::filesystem::path evidenceOf(int run)
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(to, ignored);
-    for (auto entry = std::filesystem::recursive_directory_iterator(from, ignored);
-         entry != std::filesystem::recursive_directory_iterator(); entry.increment(ignored)) {
-        const auto target = to / std::filesystem::relative(entry->path(), from, ignored);
-        if (entry->is_directory(ignored))
-            std::filesystem::create_directories(target, ignored);
-        else if (entry->is_regular_file(ignored))
-            std::filesystem::copy_file(entry->path(), target, ignored);
-    }
+    return failureFile("-run" + std::to_string(run));
 }
 
 // What the failure of one run leaves in `folder`, to be read after the
@@ -189,7 +204,8 @@ void expectOneLineAfterEachRandomKill(const std::filesystem::path &executable,
     for (int first = 0; first < kKills; first += kSideBySide) {
         std::vector<std::unique_ptr<KilledRun>> runs;
         for (int i = first; i < std::min(kKills, first + kSideBySide); ++i)
-            runs.push_back(prepare(makeDisplay, i % 2 == 1, milliseconds(moment(random))));
+            runs.push_back(
+                prepare(makeDisplay, i % 2 == 1, milliseconds(moment(random)), evidenceOf(i)));
         const auto started = Clock::now();
         for (auto &run : runs)
             run->program =
@@ -209,7 +225,7 @@ void expectOneLineAfterEachRandomKill(const std::filesystem::path &executable,
         }
         for (std::size_t i = 0; i < runs.size(); ++i) {
             KilledRun &run = *runs[i];
-            const auto evidence = failureFile("-run" + std::to_string(first + static_cast<int>(i)));
+            const auto evidence = evidenceOf(first + static_cast<int>(i));
             SCOPED_TRACE("killed " + std::to_string(run.killAt.count()) + " ms after the start" +
                          (run.refusal.empty() ? "" : ", a frame missing") + "; seed " +
                          std::to_string(seed) + "; its files kept in " + evidence.string());
