@@ -1,8 +1,8 @@
 // Qt's X11 platform uses the replies to its start-up requests without
 // checking them: when the X server dies in between, it faults on a reply that
-// never came. While a guard lives, a fault with the X server gone ends the
-// program as the display's loss (one line, status 1); any other fault stays
-// the crash it is.
+// never came. While a guard lives, a fault with Qt's connection closed by the
+// X server ends the program as the display's loss (one line, status 1); any
+// other fault stays the crash it is.
 #pragma once
 
 #include <QString>
