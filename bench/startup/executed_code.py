@@ -116,6 +116,16 @@ def file_pattern(path):
     return "*" + os.path.basename(path)
 
 
+def section_pattern(section):
+    """A function's own section, and those of the copies the compiler may
+    make of it ("f.constprop.0", "f.isra.0"), whose numbering changes with
+    the optimisation level: a mangled name holds no dot."""
+    m = re.fullmatch(r"(\.text\.(?:startup\.|hot\.)?[^.]+)(\..*)?", section)
+    if not m:
+        return f"*({section})"
+    return f"*({m.group(1)} {m.group(1)}.*)"
+
+
 def write_layout(out, program, addresses):
     """Each input section that holds executed code as a pattern: by its name
     where the compiler gave the function a section of its own, by its file
@@ -130,7 +140,7 @@ def write_layout(out, program, addresses):
         if i < 0 or a >= found[i][0] + found[i][1]:
             continue
         section, path = found[i][2], found[i][3]
-        patterns.add(f"*({section})" if section != ".text" else f"{file_pattern(path)}(.text)")
+        patterns.add(section_pattern(section) if section != ".text" else f"{file_pattern(path)}(.text)")
     with open(out, "w") as text:
         text.write("/* The code a normal run executes, by input section: written by\n"
                    "   bench/startup/executed-code-pages --layout from such a run; not to be\n"
