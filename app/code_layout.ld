@@ -62,8 +62,11 @@ SECTIONS
         *(.text._ZNSt6thread11_State_impl* .text._ZNSt13__future_base*)
         *(.text._ZNKSt13__future_base*)
         /* Qt's hash tables, whose paths depend on a seed drawn at every
-           start. */
+           start, and its lists' element operations, which other compiler
+           flags (those of the Debian package) leave out of line where the
+           listing run's build inlines them. */
         *(.text._ZN12QHashPrivate* .text._ZNK12QHashPrivate*)
+        *(.text._ZN9QtPrivate*ArrayOps*)
         *(.text.hot .text.hot.*)
         /* The functions a normal run executes, listed from such a run. */
         INCLUDE executed_code.ld

@@ -286,12 +286,14 @@ TEST(ProgramLayout, EachFunctionLiesWithItsKind)
         {"TForm1::T1Timer(", *hot},
         {"TTimer::Expired()", *hot},
         {"X11Presenter::Copy(", *hot},
-        // What the run under valgrind may miss, as it depends on the timing
-        // of the threads or on the hash tables' seed: placed by patterns.
+        // What the listing run may miss, as it depends on the timing of the
+        // threads, on the hash tables' seed or on the compiler's flags:
+        // placed by patterns.
         {"std::thread::_State_impl<", *hot},
         {"std::__future_base::_Result<bool>::~_Result()", *hot},
         {"QHashPrivate::Data<QHashPrivate::Node<QString, QObject*> >::Bucket::advanceWrapped(",
          *hot},
+        {"void QtPrivate::QMovableArrayOps<QString>::emplace<", *hot},
     };
     for (const Case &c : cases) {
         const auto address = program.FunctionAddress(c.function);
