@@ -62,6 +62,7 @@
 *(.text._ZN12FormPropertyC2ERKS_ .text._ZN12FormPropertyC2ERKS_.*)
 *(.text._ZN12FormPropertyD2Ev .text._ZN12FormPropertyD2Ev.*)
 *(.text._ZN12QHashPrivate4DataINS_4NodeI7QStringP7QObjectEEE12findOrInsertERKS2_ .text._ZN12QHashPrivate4DataINS_4NodeI7QStringP7QObjectEEE12findOrInsertERKS2_.*)
+*(.text._ZN12QHashPrivate4DataINS_4NodeI7QStringP7QObjectEEE6Bucket14advanceWrappedEPKS6_ .text._ZN12QHashPrivate4DataINS_4NodeI7QStringP7QObjectEEE6Bucket14advanceWrappedEPKS6_.*)
 *(.text._ZN12QHashPrivate4DataINS_4NodeI7QStringP7QObjectEEE8detachedEPS6_ .text._ZN12QHashPrivate4DataINS_4NodeI7QStringP7QObjectEEE8detachedEPS6_.*)
 *(.text._ZN12QHashPrivate4DataINS_4NodeI7QStringP7QObjectEEED2Ev .text._ZN12QHashPrivate4DataINS_4NodeI7QStringP7QObjectEEED2Ev.*)
 *(.text._ZN12QHashPrivate4SpanINS_4NodeI7QStringP7QObjectEEE8freeDataEv .text._ZN12QHashPrivate4SpanINS_4NodeI7QStringP7QObjectEEE8freeDataEv.*)
