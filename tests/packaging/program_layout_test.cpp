@@ -21,6 +21,10 @@
 namespace {
 
 constexpr std::uint64_t kFaultAroundWindow = 64 * 1024;
+// Where the program's layout follows what GCC makes of the code: the name
+// of main's section, constants computed at compile time, rounding expanded
+// inline.
+constexpr bool kBuiltByGcc = ANIM_BUILT_BY_GCC;
 
 // The parts of an ELF64 file the checks read, each bounds-checked.
 class ElfFile
@@ -228,6 +232,8 @@ TEST(ProgramLayout, ReadOnlyDataLiesWithTheLoadersTables)
         << "read-only data left in the unwinding tables' segment";
 
     // The constants of a cold file lie apart, out of the loader's windows.
+    if (!kBuiltByGcc)
+        GTEST_SKIP() << "the table of the 64-bit pixels is made at run time by other compilers";
     const auto cold = program.Section(".rodata.cold");
     ASSERT_TRUE(cold) << "no .rodata.cold in " << ANIM_PROGRAM;
     const auto table = program.ObjectAddress("bmp::(anonymous namespace)::tables()::t");
@@ -241,6 +247,8 @@ TEST(ProgramLayout, ReadOnlyDataLiesWithTheLoadersTables)
 // them where faster code expands them inline.
 TEST(ProgramLayout, NoRoundingFunctionOfLibmIsCalled)
 {
+    if (!kBuiltByGcc)
+        GTEST_SKIP() << "other compilers call libm's rounding at any optimisation level";
     const ElfFile program(ANIM_PROGRAM);
     const auto imports = program.Imports();
     ASSERT_FALSE(imports.empty()) << "no imports read from " << ANIM_PROGRAM;
@@ -296,6 +304,9 @@ TEST(ProgramLayout, EachFunctionLiesWithItsKind)
         {"void QtPrivate::QMovableArrayOps<QString>::emplace<", *hot},
     };
     for (const Case &c : cases) {
+        // Only GCC names main's section as the list of executed code does.
+        if (!kBuiltByGcc && c.function == std::string("main"))
+            continue;
         const auto address = program.FunctionAddress(c.function);
         ASSERT_TRUE(address) << "no function " << c.function;
         EXPECT_TRUE(Holds(c.section, *address)) << c.function;
