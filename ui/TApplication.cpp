@@ -73,6 +73,7 @@ void TApplication::ReadPicturesAhead(const QStringList &fileNames)
 void TApplication::Initialize()
 {
     if (!qApp) {
+        ShareOneMallocArena();
         // Qt holds on to the arguments as long as its application lives.
         commandLine_ = std::make_unique<CommandLine>();
         watchFiles_ = FollowCommandLine(commandLine_->storage, QStringLiteral(ANIM_VERSION)).watch;
@@ -104,13 +105,11 @@ void TApplication::Initialize()
         const int processor = ThreadPlacement::CurrentProcessor();
         warmup_.Start([started = qtStarted.get_future(), processor]() mutable {
             ThreadPlacement::LeaveProcessor(processor);
-            TakeOwnMallocArenaThenShare();
             FcInit();
             PictureReadAhead::ReadAll();
             if (started.get())
                 Accessibility::ConnectToSessionBus();
             QFontDatabase::families();
-            GiveBackFreedMallocPages();
         });
         DisplayLoss::Watch();
         qtApplication_ = StartQtApplication(commandLine_->argc, commandLine_->argv.data());
