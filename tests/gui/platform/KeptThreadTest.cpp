@@ -2,8 +2,8 @@
 // used given back, until it is ended, and ends then.
 #include "ui/platform/KeptThread.h"
 
-#include <QDir>
-#include <QFile>
+#include "ThreadState.h"
+
 #include <chrono>
 #include <cstdint>
 #include <future>
@@ -19,21 +19,6 @@ namespace {
 
 constexpr auto kGenerousWait = 120s;
 constexpr std::size_t kDeepBytes = std::size_t{256} << 10;
-
-bool Exists(pid_t thread)
-{
-    return QDir(QStringLiteral("/proc/self/task/%1").arg(thread)).exists();
-}
-
-bool Sleeps(pid_t thread)
-{
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype afterName = line.lastIndexOf(')');
-    return afterName >= 0 && line.mid(afterName + 2, 1) == "S";
-}
 
 // Touches every page of a deep frame, as a thread's work does.
 [[gnu::noinline]] void UseDeepStack()
@@ -95,15 +80,15 @@ TEST(KeptThread, WaitsOnceItsWorkIsDoneUntilItIsEnded)
     const pid_t tid = work.get();
 
     const auto giveUp = std::chrono::steady_clock::now() + kGenerousWait;
-    while (Exists(tid) && !Sleeps(tid)) {
+    while (ThreadExists(tid) && !ThreadSleeps(tid)) {
         ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the thread never waits";
         std::this_thread::sleep_for(1ms);
     }
-    EXPECT_TRUE(Exists(tid)) << "the thread ended with its work";
+    EXPECT_TRUE(ThreadExists(tid)) << "the thread ended with its work";
 
     // The system lists a thread a moment after it has been waited for.
     thread.End();
-    while (Exists(tid)) {
+    while (ThreadExists(tid)) {
         ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the thread never ends";
         std::this_thread::sleep_for(1ms);
     }

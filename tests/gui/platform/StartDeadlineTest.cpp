@@ -2,8 +2,8 @@
 // missed, it fires once, on a thread that stays for the next deadline.
 #include "ui/platform/StartDeadline.h"
 
-#include <QDir>
-#include <QFile>
+#include "ThreadState.h"
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -18,22 +18,6 @@ namespace {
 
 // Far beyond any wait of the test, however slow the machine.
 constexpr auto kGenerousWait = 120s;
-
-bool Exists(pid_t thread)
-{
-    return QDir(QStringLiteral("/proc/self/task/%1").arg(thread)).exists();
-}
-
-// Whether the thread sleeps: the third field of its stat line is 'S'.
-bool Sleeps(pid_t thread)
-{
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype afterName = line.lastIndexOf(')');
-    return afterName >= 0 && line.mid(afterName + 2, 1) == "S";
-}
 
 } // namespace
 
@@ -94,11 +78,11 @@ TEST(StartDeadline, AllAreWatchedByOneThreadThatStays)
     EXPECT_EQ(watchers[0], watchers[1]) << "a thread for each deadline";
 
     const auto giveUp = std::chrono::steady_clock::now() + kGenerousWait;
-    while (Exists(watchers[0]) && !Sleeps(watchers[0])) {
+    while (ThreadExists(watchers[0]) && !ThreadSleeps(watchers[0])) {
         ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the watching thread never waits";
         std::this_thread::sleep_for(1ms);
     }
-    EXPECT_TRUE(Exists(watchers[0])) << "the watching thread ended";
+    EXPECT_TRUE(ThreadExists(watchers[0])) << "the watching thread ended";
 
     // Woken by the deadlines going, it still watches the next one.
     std::promise<void> expired;
