@@ -2,9 +2,9 @@
 // bounded by a budget of bytes, so that a few small files declaring huge
 // pictures cannot take the machine's memory. A picture is weighed as it is
 // decoded, four bytes a pixel, and counted as it is kept. A picture that
-// would pass it is refused like an invalid bitmap. What a bitmap holds beside its picture
-// (the transparent version of the part an image shows, at most the image's
-// size) is not counted.
+// would pass it is refused like an invalid bitmap. What a bitmap holds
+// beside its picture (the transparent version of the part an image shows,
+// at most the image's size) is not counted.
 #pragma once
 
 #include <QString>

@@ -1,7 +1,8 @@
 // Shows pictures in a control's place, in an X window of the program's own
-// (X11ControlWindow), by copying pixmaps that live in the X server: each distinct picture is
-// uploaded once, and showing it again is a single CopyArea request, with no pixels crossing the
-// connection. That request is written straight to the connection's socket, the one system call a
+// (X11ControlWindow), by copying pixmaps that live in the X server: each
+// distinct picture is uploaded once, and showing it again is a single
+// CopyArea request, with no pixels crossing the connection. That request is
+// written straight to the connection's socket, the one system call a
 // picture shown again costs.
 #pragma once
 
