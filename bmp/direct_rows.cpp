@@ -2,6 +2,8 @@
 
 #include "bmp/argb.h"
 #include "bmp/byte_reader.h"
+#include "bmp/indexed_rows.h"
+#include "bmp/permuted_pixels16.h"
 #include "bmp/shuffle_rows.h"
 #include "bmp/streaming.h"
 
@@ -232,39 +234,6 @@ BMP_WIDE_TARGET inline __mmask16 firstPixels(std::uint32_t n)
     return n >= kWideBlock ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << n) - 1);
 }
 
-// fixed16 sixteen pixels at a time, each in a 32-bit lane; the last block
-// of a row by masked loads and stores.
-template <std::uint32_t Bits, std::uint32_t Shift>
-BMP_WIDE_TARGET inline __m512i scaleWide(__m512i pixels)
-{
-    constexpr Multiplier m = findMultiplier(Bits);
-    // 16-bit multiplies: each product fits, and the lanes' upper halves are 0.
-    const __m512i channel =
-        _mm512_and_si512(_mm512_srli_epi32(pixels, Shift), _mm512_set1_epi32((1 << Bits) - 1));
-    const __m512i product =
-        _mm512_add_epi32(_mm512_mullo_epi16(channel, _mm512_set1_epi32(static_cast<int>(m.factor))),
-                         _mm512_set1_epi32(static_cast<int>(m.addend)));
-    return _mm512_srli_epi32(product, m.down);
-}
-
-template <std::uint32_t RedBits, std::uint32_t GreenBits, std::uint32_t BlueBits>
-BMP_WIDE_TARGET void fixed16Wide(const std::uint8_t *__restrict src, std::uint32_t *__restrict dst,
-                                 std::uint32_t count, const RowContext &)
-{
-    constexpr std::uint32_t kGreenShift = BlueBits, kRedShift = BlueBits + GreenBits;
-    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(kOpaque));
-    for (std::uint32_t x = 0; x < count; x += kWideBlock) {
-        const __mmask16 present = firstPixels(count - x);
-        const __m512i v =
-            _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(present, src + 2 * std::size_t{x}));
-        const __m512i argb = _mm512_or_si512(
-            _mm512_or_si512(opaque, _mm512_slli_epi32(scaleWide<RedBits, kRedShift>(v), 16)),
-            _mm512_or_si512(_mm512_slli_epi32(scaleWide<GreenBits, kGreenShift>(v), 8),
-                            scaleWide<BlueBits, 0>(v)));
-        _mm512_mask_storeu_epi32(dst + x, present, argb);
-    }
-}
-
 // paired32 sixteen pixels at a time.
 struct WideChannel
 {
@@ -353,6 +322,11 @@ RowFunction bgr24Row(std::uint64_t pixelCount)
 RowFunction bitFieldRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowContext &context,
                         bool wide)
 {
+#if defined(BMP_HAS_PERMUTED_PIXELS16)
+    // At any size quicker than the table of all values and than the arithmetic.
+    if (bitCount == 16 && wide && permutable16(context.fields) && permuteSupported())
+        return permuted16Row(context.fields, pixelCount);
+#endif
 #if defined(BMP_HAS_WIDE_ROWS)
     // Only for a picture that stays in the caches: on a large one, which
     // memory bounds, the narrower loops came out quicker.
@@ -402,12 +376,6 @@ RowFunction bitFieldRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowCon
     // the memory's cost away.
     const bool tablePays = pixelCount >= kTableOfAllValuesFrom;
     if (!tablePays && f.alpha.mask == 0 && f.blue.mask == 0x001F) {
-#if defined(BMP_HAS_WIDE_ROWS)
-        if (wide && f.red.mask == 0xF800 && f.green.mask == 0x07E0)
-            return fixed16Wide<5, 6, 5>;
-        if (wide && f.red.mask == 0x7C00 && f.green.mask == 0x03E0)
-            return fixed16Wide<5, 5, 5>;
-#endif
         if (f.red.mask == 0xF800 && f.green.mask == 0x07E0)
             return fixed16<5, 6, 5>;
         if (f.red.mask == 0x7C00 && f.green.mask == 0x03E0)

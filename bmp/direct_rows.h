@@ -14,9 +14,9 @@ RowFunction bgr24Row(std::uint64_t pixelCount);
 
 // The row function for 16- or 32-bit pixels with the channels of `context`;
 // fills the tables it needs into `context`, as suits an image of `pixelCount`
-// pixels. Some layouts have AVX-512 paths for a small picture, taken where
-// the processor has it unless `wide` is false: the tests reach the others
-// that way on any machine.
+// pixels. Some layouts have AVX-512 paths (most of them for a small picture
+// only), taken where the processor has them unless `wide` is false: the
+// tests reach the others that way on any machine.
 RowFunction bitFieldRow(std::uint32_t bitCount, std::uint64_t pixelCount, RowContext &context,
                         bool wide = true);
 

@@ -104,27 +104,35 @@ std::vector<std::uint32_t> lengthsUpTo(std::uint32_t most)
     return lengths;
 }
 
-// A row of `bits`-bit pixels of `layout` in a small picture, at each of
-// `counts` pixels, against the reference, and nothing written past it.
+// A row of `bits`-bit pixels of `layout` in a picture of `pixels` pixels
+// (small unless given), at each of `counts` pixels and written from each of
+// the first `starts` places of the output, against the reference, and
+// nothing written before or past it.
 void expectRowsMatchReference(const Layout &layout, bool wide, std::uint32_t bits,
-                              const std::vector<std::uint32_t> &counts)
+                              const std::vector<std::uint32_t> &counts,
+                              std::uint64_t pixels = 145 * 145, std::uint32_t starts = 1)
 {
     bmp::RowContext context;
     ASSERT_EQ(bmp::analyseMasks(layout.masks, bits, context.fields), "");
-    const bmp::RowFunction row = bmp::bitFieldRow(bits, 145 * 145, context, wide);
+    const bmp::RowFunction row = bmp::bitFieldRow(bits, pixels, context, wide);
     const std::uint32_t bytesPerPixel = bits / 8;
     for (const std::uint32_t count : counts) {
         const std::vector<std::uint8_t> src = noiseBytes(bytesPerPixel * count, count + bits);
-        std::vector<std::uint32_t> dst(count + 1, kGuard);
-        row(src.data(), dst.data(), count, context);
-        for (std::uint32_t x = 0; x < count; ++x) {
-            const std::uint8_t *const at = src.data() + bytesPerPixel * x;
-            const std::uint32_t v = bits == 16 ? bmp::loadLe16(at) : bmp::loadLe32(at);
-            ASSERT_EQ(dst[x], referencePixel(v, context.fields))
-                << layout.name << (wide ? "" : ", not wide") << ", " << count << " pixels: pixel "
-                << x;
+        for (std::uint32_t start = 0; start < starts; ++start) {
+            std::vector<std::uint32_t> dst(start + count + 1, kGuard);
+            std::uint32_t *const out = dst.data() + start;
+            row(src.data(), out, count, context);
+            for (std::uint32_t x = 0; x < count; ++x) {
+                const std::uint8_t *const at = src.data() + bytesPerPixel * x;
+                const std::uint32_t v = bits == 16 ? bmp::loadLe16(at) : bmp::loadLe32(at);
+                ASSERT_EQ(out[x], referencePixel(v, context.fields))
+                    << layout.name << (wide ? "" : ", not wide") << " in " << pixels << " pixels, "
+                    << count << " pixels from " << start << ": pixel " << x;
+            }
+            ASSERT_EQ(out[count], kGuard) << layout.name << " wrote past " << count << " pixels";
+            for (std::uint32_t before = 0; before < start; ++before)
+                ASSERT_EQ(dst[before], kGuard) << layout.name << " wrote before its start";
         }
-        ASSERT_EQ(dst[count], kGuard) << layout.name << " wrote past " << count << " pixels";
     }
 }
 
@@ -141,12 +149,13 @@ std::vector<std::pair<Case, bool>> pairsWithWidths(const Case (&cases)[N])
     return pairs;
 }
 
-// The two with a path of their own, and two through the tables.
+// The two common ones, and others with alpha, channels out of the usual
+// order, one of 6 bits at the top, and one too wide for the byte permutes.
 const Layout kLayouts16[] = {
-    {"565", {0xF800, 0x07E0, 0x001F, 0}},
-    {"555", {0x7C00, 0x03E0, 0x001F, 0}},
-    {"1555", {0x7C00, 0x03E0, 0x001F, 0x8000}},
-    {"4444", {0x0F00, 0x00F0, 0x000F, 0xF000}},
+    {"565", {0xF800, 0x07E0, 0x001F, 0}},       {"555", {0x7C00, 0x03E0, 0x001F, 0}},
+    {"1555", {0x7C00, 0x03E0, 0x001F, 0x8000}}, {"4444", {0x0F00, 0x00F0, 0x000F, 0xF000}},
+    {"bgr565", {0x001F, 0x07E0, 0xF800, 0}},    {"6_433_3", {0x0380, 0x0070, 0x000E, 0xFC00}},
+    {"727", {0xFE00, 0x0180, 0x007F, 0}},
 };
 
 const std::pair<std::uint64_t, bool> kPicturesAndWidths[] = {
@@ -187,8 +196,12 @@ TEST(Pixels16, EveryValueOfEveryLayoutInSmallAndLargePictures)
 TEST(Pixels16, EveryLengthAroundTheBlocksOfEachLayout)
 {
     // Blocks of several pixels and the pixels after the last one.
-    for (const auto &[layout, wide] : pairsWithWidths(kLayouts16))
-        expectRowsMatchReference(layout, wide, 16, lengthsUpTo(40));
+    for (const auto &[layout, wide] : pairsWithWidths(kLayouts16)) {
+        expectRowsMatchReference(layout, wide, 16, lengthsUpTo(70));
+        // A large picture's rows may go by streaming stores, which start at a
+        // 64-byte boundary.
+        expectRowsMatchReference(layout, wide, 16, lengthsUpTo(70), 4096 * 4096, 16);
+    }
 }
 
 // 32-bit layouts whose channels are scaled: up to 12 bits (by paired
