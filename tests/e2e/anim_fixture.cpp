@@ -5,6 +5,7 @@
 #include "test_frames.h"
 #include "window_layout.h"
 
+#include <csignal>
 #include <iostream>
 #include <stdexcept>
 
@@ -66,6 +67,18 @@ void AnimFixture::start(const ProgramStart &how)
                                                      .workingDirectory = directory,
                                                      .stderrFile = scratch_ / kErrorsFile,
                                                      .closedFds = how.closedDescriptors});
+}
+
+WindowId AnimFixture::startAndStopAtMapping(const ProgramStart &how)
+{
+    display().watchMappings();
+    start(how);
+    const auto mapped = display().waitForMapping(program().pid(), kPatience);
+    if (!mapped)
+        throw std::runtime_error("the program maps no window");
+    // Stopped at once, the program cannot paint before the screenshots.
+    kill(program().pid(), SIGSTOP);
+    return *mapped;
 }
 
 std::string AnimFixture::programErrors()

@@ -45,6 +45,9 @@ protected:
     void TearDown() override;
 
     void start(const ProgramStart &how = {});
+    // Starts the program and stops it (SIGSTOP) the moment its first window
+    // is mapped, before it can paint there; returns that window.
+    WindowId startAndStopAtMapping(const ProgramStart &how = {});
     // A folder of this test's own that goes with it.
     const std::filesystem::path &scratch() const { return scratch_; }
     XDisplay &display() { return session_->display(); }

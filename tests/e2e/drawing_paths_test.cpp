@@ -83,16 +83,6 @@ protected:
     ServerOptions serverOptions() const override { return {.depth = 16}; }
 };
 
-// A colour as a 16-bit screen keeps it (5, 6 and 5 bits) and shows it again.
-Image atSixteenBits(Image image)
-{
-    for (std::uint32_t &pixel : image.pixels) {
-        const std::uint32_t r = (pixel >> 16) & 0xf8, g = (pixel >> 8) & 0xfc, b = pixel & 0xf8;
-        pixel = (r | r >> 5) << 16 | (g | g >> 6) << 8 | (b | b >> 5);
-    }
-    return image;
-}
-
 TEST_F(ShallowScreen, QtPaintsEachFrameWholeOverTheBackground)
 {
     start();

@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
-#include <stdexcept>
 
 namespace e2e {
 namespace {
@@ -22,19 +21,6 @@ class FirstPaint : public AnimFixture
 {
 protected:
     WindowManager windowManager() const override { return WindowManager::Without; }
-
-    // Starts the program and stops it the moment its first window is mapped.
-    WindowId startAndStopAtMapping(const ProgramStart &how = {})
-    {
-        display().watchMappings();
-        start(how);
-        const auto mapped = display().waitForMapping(program().pid(), kPatience);
-        if (!mapped)
-            throw std::runtime_error("the program maps no window");
-        // Stopped at once, the program cannot paint before the screenshots.
-        kill(program().pid(), SIGSTOP);
-        return *mapped;
-    }
 };
 
 int blackPixels(const Image &image)

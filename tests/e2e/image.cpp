@@ -32,4 +32,13 @@ bool hasInk(const Image &image)
     return std::any_of(image.pixels.begin(), image.pixels.end(), isInk);
 }
 
+Image atSixteenBits(Image image)
+{
+    for (std::uint32_t &pixel : image.pixels) {
+        const std::uint32_t r = (pixel >> 16) & 0xf8, g = (pixel >> 8) & 0xfc, b = pixel & 0xf8;
+        pixel = (r | r >> 5) << 16 | (g | g >> 6) << 8 | (b | b >> 5);
+    }
+    return image;
+}
+
 } // namespace e2e

@@ -53,4 +53,8 @@ inline bool isInk(std::uint32_t rgb)
 
 bool hasInk(const Image &image);
 
+// The colours of `image` as a 16-bit screen keeps them (5, 6 and 5 bits)
+// and shows them again.
+Image atSixteenBits(Image image);
+
 } // namespace e2e

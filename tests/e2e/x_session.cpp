@@ -45,7 +45,7 @@ XSession::XSession(WindowManager windowManager, const std::filesystem::path &scr
     : scratch_(scratch), options_(options)
 {
     startServer();
-    display_ = std::make_unique<XDisplay>(displayName_);
+    display_ = std::make_unique<XDisplay>(clientDisplayName());
     // The server keeps the resources while a client, the test's own
     // connection, stays.
     if (!options_.resources.empty())
@@ -96,6 +96,12 @@ bool XSession::holdDisplayNumber()
     return false;
 }
 
+std::string XSession::clientDisplayName() const
+{
+    return options_.clientScreen == 0 ? displayName_
+                                      : displayName_ + "." + std::to_string(options_.clientScreen);
+}
+
 std::string XSession::describe() const
 {
     return "X display " + displayName_ + ", its number " +
@@ -108,17 +114,26 @@ void XSession::startServer()
 {
     // Xvfb writes its display number to the -displayfd descriptor once it
     // accepts clients.
-    const std::string size = std::to_string(options_.width) + "x" +
-                             std::to_string(options_.height) + "x" + std::to_string(options_.depth);
+    std::vector<std::string> argv{"Xvfb", "-displayfd", "3"};
+    std::vector<ScreenSize> screens{{options_.width, options_.height, options_.depth}};
+    screens.insert(screens.end(), options_.moreScreens.begin(), options_.moreScreens.end());
+    for (std::size_t number = 0; number < screens.size(); ++number) {
+        const ScreenSize &screen = screens[number];
+        argv.insert(argv.end(),
+                    {"-screen", std::to_string(number),
+                     std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x" +
+                         std::to_string(screen.depth)});
+    }
+    argv.insert(argv.end(), {"-dpi", "96", "-nolisten", "tcp"});
     StartedServer server = startReportingServer(Launch{
-        .argv = {"Xvfb", "-displayfd", "3", "-screen", "0", size, "-dpi", "96", "-nolisten", "tcp"},
+        .argv = argv,
         .environment = cleanEnvironment(scratch_, ""),
         .stderrFile = options_.log,
         .signalOnTestDeath = SIGTERM, // lets it remove its lock file
     });
     server_ = std::move(server.process);
     displayName_ = ":" + server.line;
-    clientEnvironment_ = cleanEnvironment(scratch_, displayName_);
+    clientEnvironment_ = cleanEnvironment(scratch_, clientDisplayName());
 }
 
 void XSession::startOpenbox()

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -19,11 +20,23 @@ enum class WindowManager
 
 std::string toString(WindowManager windowManager);
 
+struct ScreenSize
+{
+    int width = 0;
+    int height = 0;
+    int depth = 24;
+};
+
 struct ServerOptions
 {
     int width = 1280;
     int height = 1024;
     int depth = 24; // bits per pixel of the screen's default visual
+    // The display's screens after the first one, from screen 1 on.
+    std::vector<ScreenSize> moreScreens{};
+    // The screen the clients use, the test's own connection among them:
+    // DISPLAY=":N.1" for 1.
+    int clientScreen = 0;
     // The X resources clients read, as "Xft.dpi:\t144\n"; none when empty.
     std::string resources{};
     // Where the server's messages go; to the test's own standard error when empty.
@@ -38,7 +51,11 @@ public:
              const ServerOptions &options = {}); // throws
     ~XSession();
 
+    // The server's display, ":N".
     const std::string &displayName() const { return displayName_; }
+    // The display and screen its clients use: ":N", or ":N.S" for another
+    // screen than the first.
+    std::string clientDisplayName() const;
     XDisplay &display() { return *display_; }
     // A clean environment for clients of this server; nothing of the
     // caller's desktop settings leaks into the program under test.

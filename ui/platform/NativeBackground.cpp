@@ -1,10 +1,10 @@
 #include "ui/platform/NativeBackground.h"
 
 #include "ui/platform/TrueColourPixel.h"
+#include "ui/platform/XScreen.h"
 
 #include <QColor>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <cstdlib>
@@ -29,9 +29,9 @@ const xcb_visualtype_t *RootVisual(const xcb_screen_t *screen)
 // The pixel value of `colour` in the screen's default colour map. On a
 // TrueColor visual, the usual one, it is computed here: asking the server
 // would be a wait for its answer while the window is being shown.
-bool PixelOf(xcb_connection_t *c, const QColor &colour, std::uint32_t *pixel)
+bool PixelOf(xcb_connection_t *c, const xcb_screen_t *screen, const QColor &colour,
+             std::uint32_t *pixel)
 {
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const QRgba64 rgb = colour.rgba64();
     const xcb_visualtype_t *visual = RootVisual(screen);
     if (visual != nullptr && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR) {
@@ -51,13 +51,10 @@ bool PixelOf(xcb_connection_t *c, const QColor &colour, std::uint32_t *pixel)
 
 void SetNativeBackgrounds(QWidget *window, const QColor &colour)
 {
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    // Other platforms may answer for X11 without a connection.
-    xcb_connection_t *c = x11 != nullptr ? x11->connection() : nullptr;
-    if (c == nullptr)
-        return;
+    // The screen the window is on, whose visual the pixel value is for.
+    const auto [c, screen] = ApplicationXScreen();
     std::uint32_t pixel = 0;
-    if (!PixelOf(c, colour, &pixel))
+    if (screen == nullptr || !PixelOf(c, screen, colour, &pixel))
         return;
     const QList<QWidget *> children = window->findChildren<QWidget *>();
     // A native child makes its ancestors native too: all exist after this.

@@ -1,6 +1,7 @@
 #include "ui/platform/X11Presenter.h"
 
-#include <QGuiApplication>
+#include "ui/platform/XScreen.h"
+
 #include <algorithm>
 #include <xcb/xcb.h>
 
@@ -57,13 +58,10 @@ bool HasRgb32Visual(const xcb_screen_t *screen)
 
 std::unique_ptr<X11Presenter> X11Presenter::Create(QWidget *control, std::function<void()> exposed)
 {
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 != nullptr ? x11->connection() : nullptr;
-    if (c == nullptr)
-        return nullptr;
-    // Known from the connection's set-up, without asking the server.
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!MatchesRgb32(c, screen->root_depth) || !HasRgb32Visual(screen))
+    // The form's window is on the screen of Qt's connection, and the
+    // windows and pixmaps made here must be on the same one.
+    const auto [c, screen] = ApplicationXScreen();
+    if (screen == nullptr || !MatchesRgb32(c, screen->root_depth) || !HasRgb32Visual(screen))
         return nullptr;
     const X11ControlWindow::Format format{screen->root_depth, screen->root_visual,
                                           screen->default_colormap};
