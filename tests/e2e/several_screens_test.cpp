@@ -10,6 +10,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace e2e {
@@ -34,6 +35,8 @@ struct ScreensCase
     int firstDepth;
     int secondDepth;
     int programScreen;
+    // Given as `-display :N.S` to a program whose DISPLAY is ":N".
+    bool byOption = false;
 };
 
 const ScreensCase kScreensCases[] = {
@@ -44,6 +47,7 @@ const ScreensCase kScreensCases[] = {
     // The first screen cannot serve the pixmaps, the second can.
     {"Screen1BesideOneOf16Bits", 16, 24, 1},
     {"Screen0Of16Bits", 16, 24, 0},
+    {"Screen1ByOption", 24, 24, 1, true},
 };
 
 class SeveralScreens : public AnimFixture, public ::testing::WithParamInterface<ScreensCase>
@@ -57,6 +61,15 @@ protected:
                 .depth = GetParam().firstDepth,
                 .moreScreens = {{kSecondWidth, kSecondHeight, GetParam().secondDepth}},
                 .clientScreen = GetParam().programScreen};
+    }
+
+    ProgramStart onItsScreen() const
+    {
+        if (!GetParam().byOption)
+            return {};
+        return {.arguments = {"-display",
+                              displayName() + "." + std::to_string(GetParam().programScreen)},
+                .environment = {"DISPLAY=" + displayName()}};
     }
 
     int programDepth() const
@@ -89,7 +102,7 @@ protected:
 
 TEST_P(SeveralScreens, FramesShowInTheirColoursOnTheProgramsScreen)
 {
-    start();
+    start(onItsScreen());
     // Looked for on the program's screen alone.
     main = waitForSoleWindow();
 
@@ -108,7 +121,7 @@ TEST_P(SeveralScreens, FramesShowInTheirColoursOnTheProgramsScreen)
 // given as a pixel value of the screen's own format.
 TEST_P(SeveralScreens, TheWindowAppearsInItsColour)
 {
-    main = startAndStopAtMapping();
+    main = startAndStopAtMapping(onItsScreen());
     const Image bare = grabClient(kBareBand);
     kill(program().pid(), SIGCONT);
     const Image expected = onTheScreen(Image(bare.width, bare.height, kButtonFace));
