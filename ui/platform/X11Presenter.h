@@ -21,8 +21,8 @@ class X11Presenter
 {
 public:
     // A presenter in `control`'s place, or null when the application does
-    // not run on X11 or the screen's pixel format is not 32-bit
-    // little-endian TrueColor. `exposed` is called when the server has
+    // not run on X11 or the pixel format of the screen Qt shows its windows
+    // on is not 32-bit little-endian TrueColor. `exposed` is called when the server has
     // uncovered part of the window and drawn its background there.
     static std::unique_ptr<X11Presenter> Create(QWidget *control, std::function<void()> exposed);
     ~X11Presenter();
