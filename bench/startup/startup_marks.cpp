@@ -7,8 +7,8 @@
 //
 // Each mark wraps a function the program calls anyway and passes the call
 // on unchanged, so the program under test is the unmodified binary; only
-// the first call of each is noted, and a note is one clock read and one
-// write.
+// the first call of each is noted (of map requests, each window's), and a
+// note is one clock read and one write.
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
@@ -31,15 +31,21 @@ std::int64_t monotonicNs()
     return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
 }
 
-void note(std::atomic_flag &once, const char *name)
+void noteAlways(const char *name)
 {
-    if (marksFd < 0 || once.test_and_set())
+    if (marksFd < 0)
         return;
     char line[96];
     const int length =
         std::snprintf(line, sizeof line, "%s %lld\n", name, static_cast<long long>(monotonicNs()));
     if (length > 0)
         (void)!write(marksFd, line, static_cast<std::size_t>(length));
+}
+
+void note(std::atomic_flag &once, const char *name)
+{
+    if (!once.test_and_set())
+        noteAlways(name);
 }
 
 template <class Function> Function next(const char *symbol)
@@ -59,8 +65,13 @@ bool isFirstFrame(const char *path)
 }
 
 std::atomic_flag mainMark, connectMark, connectedMark, qtAppMark, fontInitMark, fontInitDoneMark,
-    fontListMark, fontListDoneMark, frameMark, showMark, mapMark, execMark, bridgeMark,
-    bridgeDoneMark, iconMark, iconDoneMark;
+    fontListMark, fontListDoneMark, frameMark, showMark, execMark, bridgeMark, bridgeDoneMark,
+    iconMark, iconDoneMark;
+
+// Map requests noted at most: a program that maps and unmaps windows as it
+// runs writes no more than these.
+constexpr int kMaxMapRequestsNoted = 16;
+std::atomic<int> mapRequestsNoted{0};
 
 using Main = int (*)(int, char **, char **);
 Main realMain = nullptr;
@@ -106,10 +117,17 @@ struct xcb_void_cookie_t
 {
     unsigned int sequence;
 };
+// Noted for each window, as "map_request_of_WINDOW": a program may map
+// windows of its own inside its top-level one first, and the run script
+// keeps the mark of the window the server reported mapped.
 xcb_void_cookie_t xcb_map_window(xcb_connection_t *connection, std::uint32_t window)
 {
     using Map = xcb_void_cookie_t (*)(xcb_connection_t *, std::uint32_t);
-    note(mapMark, "map_request");
+    if (mapRequestsNoted.fetch_add(1) < kMaxMapRequestsNoted) {
+        char name[40];
+        std::snprintf(name, sizeof name, "map_request_of_0x%x", window);
+        noteAlways(name);
+    }
     return next<Map>("xcb_map_window")(connection, window);
 }
 
