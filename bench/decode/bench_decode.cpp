@@ -4,7 +4,8 @@
 // pictures of 4096 x 4096 pixels in memory, and of 145 x 145, the size of the
 // program's frames, read from a file by its path, its opening and reading
 // included. Before timing, each case checks that the readers give the same
-// pixels as bmp::decode.
+// pixels as bmp::decode. Each case's "paired" entry times bmp::decode and the
+// floor in turns, for the ratio of their times.
 //
 // By default freed images stay in the process, so that each iteration
 // measures decoding rather than the kernel handing out and zeroing 64 MiB of
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +120,54 @@ void fromFile(benchmark::State &state, const bench::Reader *reader, const std::s
     state.SetItemsProcessed(state.iterations() * size * size);
 }
 
+const bench::Reader &readerNamed(const char *name)
+{
+    const auto &all = bench::readers();
+    return *std::find_if(all.begin(), all.end(),
+                         [name](const bench::Reader &r) { return std::strcmp(r.name, name) == 0; });
+}
+
+bool decodeOnce(const bench::Reader &reader, const bench::Bytes &file)
+{
+    return reader.fromMemory(file);
+}
+
+bool decodeOnce(const bench::Reader &reader, const std::string &path)
+{
+    return reader.fromFile(path);
+}
+
+// bmp::decode and the floor in turns, `turn` decodes of one and then of the
+// other, starting with each in every other iteration, so that a change in
+// the machine's load falls on both alike: the counter bmp_per_floor is
+// bmp::decode's time over the floor's in this repetition, and its median
+// over the repetitions is the table's "bmp / floor".
+template <class Input>
+void paired(benchmark::State &state, const bench::Reader *ours, const bench::Reader *floor,
+            const Input *input, int turn)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::duration spent[2] = {};
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const bool timingOurs = (k == 0) == oursFirst;
+            const bench::Reader &reader = timingOurs ? *ours : *floor;
+            const Clock::time_point start = Clock::now();
+            for (int i = 0; i < turn; ++i) {
+                if (!decodeOnce(reader, *input)) {
+                    state.SkipWithError("the reader refused the file");
+                    return;
+                }
+            }
+            spent[timingOurs ? 0 : 1] += Clock::now() - start;
+        }
+        oursFirst = !oursFirst;
+    }
+    state.counters[bench::kBmpPerFloor] =
+        std::chrono::duration<double>(spent[0]) / std::chrono::duration<double>(spent[1]);
+}
+
 // Registers every reader that reads the file. One whose pixels differ from
 // bmp::decode's (readers round scaled channels their own ways) is timed all
 // the same, and the first difference is shown.
@@ -143,6 +193,12 @@ void registerReaders(const std::string &caseName, const bench::Bytes &file, Time
             ->Unit(size == kLargeSize ? benchmark::kMillisecond : benchmark::kMicrosecond)
             ->UseRealTime();
     }
+    // A turn of a frame-sized file takes some 50 us, one of a large picture some ms.
+    const int turn = size == kLargeSize ? 1 : 8;
+    benchmark::RegisterBenchmark((caseName + "/paired").c_str(), paired<Input>, &readerNamed("bmp"),
+                                 &readerNamed("floor"), input, turn)
+        ->Unit(size == kLargeSize ? benchmark::kMillisecond : benchmark::kMicrosecond)
+        ->UseRealTime();
 }
 
 // Removes argv[i] from the arguments.

@@ -1,14 +1,16 @@
 #!/usr/bin/python3
 """Tables and a bar chart of the decode benchmark's runs.
 
-Reads DIR/{default,huge}-{now,baseline}-FORMAT.json (Google Benchmark's JSON
-output, as run-decode-bench writes them), prints one table per page mode (Mpixel/s of
-each reader and the ratios that matter) and writes DIR/decode.png: one panel
-per page mode and picture size, one group of bars per pixel format.
+Reads DIR/{default,huge}-{now,baseline}-FORMAT-REPETITION.json (Google
+Benchmark's JSON output, as run-decode-bench writes them), prints one table per
+page mode (Mpixel/s of each reader, medians over the repetitions, and the
+ratios that matter) and writes DIR/decode.png: one panel per page mode and
+picture size, one group of bars per pixel format.
 """
 import json
 import pathlib
 import re
+import statistics
 import sys
 
 import matplotlib
@@ -20,32 +22,62 @@ READERS = ["bmp", "baseline", "floor", "qt", "stb", "gdkpixbuf"]
 PAGES = ["default", "huge"]
 
 
-def rates(paths):
-    """Mpixel/s by case and reader: the median where runs were repeated."""
+def results(path):
+    """Mpixel/s by case and reader, and bmp::decode's time over the floor's
+    (timed in turns, the "paired" case) as reader "t/floor", from one run:
+    the medians where it repeated the cases."""
     found = {}
-    for b in [b for path in paths for b in json.loads(path.read_text())["benchmarks"]]:
+    for b in json.loads(path.read_text())["benchmarks"]:
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
-        if b.get("error_occurred") or "items_per_second" not in b:
+        if b.get("error_occurred"):
             continue
         case, reader = b["run_name"].split("/")[:2]
-        found.setdefault(case, {})[reader] = b["items_per_second"] / 1e6
+        if "bmp_per_floor" in b:
+            found.setdefault(case, {})["t/floor"] = b["bmp_per_floor"]
+        elif "items_per_second" in b:
+            found.setdefault(case, {})[reader] = b["items_per_second"] / 1e6
     return found
 
 
+def medians(runs):
+    """Each case's and reader's median over the runs."""
+    values = {}
+    for run in runs:
+        for case, readers in run.items():
+            for reader, value in readers.items():
+                values.setdefault(case, {}).setdefault(reader, []).append(value)
+    return {case: {reader: statistics.median(v) for reader, v in readers.items()}
+            for case, readers in values.items()}
+
+
 def load(directory):
+    """Per page mode, the medians over the runs. Where a baseline ran, its
+    runs alternate with ours (the same format and repetition in files of the
+    same name), and "bmp/base" is the median of the speed-ups run by run."""
     table = {}
     for pages in PAGES:
-        now = rates(directory.glob(f"{pages}-now-*.json"))
-        for case, readers in rates(directory.glob(f"{pages}-baseline-*.json")).items():
-            if "bmp" in readers:
-                now.setdefault(case, {})["baseline"] = readers["bmp"]
+        ours = sorted(directory.glob(f"{pages}-now-*.json"))
+        now = medians(results(path) for path in ours)
+        speedups = {}
+        for path in ours:
+            base = path.with_name(path.name.replace(f"{pages}-now-", f"{pages}-baseline-", 1))
+            if not base.exists():
+                continue
+            theirs = results(base)
+            for case, readers in results(path).items():
+                if "bmp" in readers and "bmp" in theirs.get(case, {}):
+                    speedups.setdefault(case, []).append(readers["bmp"] / theirs[case]["bmp"])
+                    now[case].setdefault("_baselines", []).append(theirs[case]["bmp"])
+        for case, values in speedups.items():
+            now[case]["baseline"] = statistics.median(now[case].pop("_baselines"))
+            now[case]["bmp/base"] = statistics.median(values)
         table[pages] = now
     return table
 
 
-def ratio(a, b):
-    return f"{a / b:.2f}x" if a and b else "-"
+def times(value):
+    return f"{value:.2f}x" if value else "-"
 
 
 def print_table(pages, cases):
@@ -55,9 +87,10 @@ def print_table(pages, cases):
     for case in sorted(cases):
         r = cases[case]
         cells = "".join(f"{r[name]:>10.0f}" if name in r else f"{'-':>10}" for name in READERS)
-        # Speed-up over the baseline, and bmp's time against the floor's.
-        print(f"{case:<32}{cells}{ratio(r.get('bmp'), r.get('baseline')):>10}"
-              f"{ratio(r.get('floor'), r.get('bmp')):>10}")
+        # Speed-up over the baseline, and bmp's time against the floor's:
+        # from the runs in turns where there are some, else from the rates.
+        floor = r.get("t/floor") or (r["floor"] / r["bmp"] if "floor" in r and "bmp" in r else None)
+        print(f"{case:<32}{cells}{times(r.get('bmp/base')):>10}{times(floor):>10}")
 
 
 def split_case(case):

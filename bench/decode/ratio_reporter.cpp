@@ -12,21 +12,24 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
         if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median))
             continue;
-        const auto rate = run.counters.find("items_per_second");
-        if (rate == run.counters.end())
-            continue;
         const std::string &name = run.run_name.function_name;
         const auto slash = name.rfind('/');
         if (slash == std::string::npos)
             continue;
-        rates_[name.substr(0, slash)][name.substr(slash + 1)] = rate->second.value;
+        const auto ratio = run.counters.find(kBmpPerFloor);
+        if (ratio != run.counters.end())
+            timeRatios_[name.substr(0, slash)] = ratio->second.value;
+        const auto rate = run.counters.find("items_per_second");
+        if (rate != run.counters.end())
+            rates_[name.substr(0, slash)][name.substr(slash + 1)] = rate->second.value;
     }
 }
 
 void RatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
-    // Mpixel/s of every reader, and how many times the floor's time bmp::decode takes.
+    // Mpixel/s of every reader, and how many times the floor's time bmp::decode
+    // takes: timed in turns where the paired case ran.
     constexpr const char *kReaders[] = {"bmp", "floor", "qt", "stb", "gdkpixbuf"};
     std::printf("\n%-32s", "decode (Mpixel/s)");
     for (const char *reader : kReaders)
@@ -44,8 +47,11 @@ void RatioReporter::Finalize()
             else
                 std::printf(" %10.0f", rate->second / 1e6);
         }
+        const auto paired = timeRatios_.find(name);
         const auto floor = readers.find("floor");
-        if (floor != readers.end())
+        if (paired != timeRatios_.end())
+            std::printf(" %10.2fx", paired->second);
+        else if (floor != readers.end())
             std::printf(" %10.2fx", floor->second / ours->second);
         std::printf("\n");
     }

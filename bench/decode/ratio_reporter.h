@@ -9,8 +9,14 @@
 
 namespace bench {
 
-// Benchmarks are named "<case>/<reader>" (bmp, floor, qt, stb, gdkpixbuf), or
-// "<case>/lcms" and "<case>/qcolorspace"; the tables pair them.
+// The counter of "<case>/paired": bmp::decode's time over the floor's, the
+// two timed in turns within one repetition.
+inline constexpr const char *kBmpPerFloor = "bmp_per_floor";
+
+// Benchmarks are named "<case>/<reader>" (bmp, floor, qt, stb, gdkpixbuf),
+// "<case>/paired", or "<case>/lcms" and "<case>/qcolorspace"; the tables pair
+// them. The table's "bmp / floor" is the paired run's counter where there is
+// one (its median over repetitions), otherwise the ratio of the two rates.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -20,6 +26,8 @@ public:
 private:
     // items per second, by case and then by reader
     std::map<std::string, std::map<std::string, double>> rates_;
+    // bmp::decode's time over the floor's, timed in turns, by case
+    std::map<std::string, double> timeRatios_;
 };
 
 } // namespace bench
