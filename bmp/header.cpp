@@ -198,13 +198,14 @@ private:
 
     bool readFileHeader()
     {
-        const std::string fileSize = std::to_string(file_.size()) + " bytes";
+        // The reasons' words are made only for a file that fails.
+        const auto fileSize = [this] { return std::to_string(file_.size()) + " bytes"; };
         if (fileSize_ > kMaxFileSize)
             return fail(ReasonKind::Budget, "file: " + std::to_string(fileSize_) +
                                                 " bytes, beyond the limit of " +
                                                 std::to_string(kMaxFileSize));
         if (!file_.contains(0, kInfoHeaderAt + 4))
-            return fail(ReasonKind::Truncated, "file header: the file ends after " + fileSize +
+            return fail(ReasonKind::Truncated, "file header: the file ends after " + fileSize() +
                                                    ", before the info header size");
         const std::uint16_t signature = file_.u16(kSignatureAt);
         if (signature != kSignature)
@@ -217,7 +218,7 @@ private:
                                                 " is none of 12, 16 to 64, 108 and 124");
         if (!file_.contains(kInfoHeaderAt, infoSize_))
             return fail(ReasonKind::Truncated, "info header: size " + std::to_string(infoSize_) +
-                                                   " runs past the end of the file (" + fileSize +
+                                                   " runs past the end of the file (" + fileSize() +
                                                    ")");
         return true;
     }
@@ -232,23 +233,23 @@ private:
             return fail(ReasonKind::Header,
                         "info header: planes " + std::to_string(planes) + ", must be 1");
         const std::uint32_t raw = field32(info::kCompression);
-        const std::string compression = "compression " + std::to_string(raw);
-        const std::string bitCount = "bit count " + std::to_string(header_.bitCount);
+        const auto compression = [raw] { return "compression " + std::to_string(raw); };
+        const auto bitCount = [this] { return "bit count " + std::to_string(header_.bitCount); };
         switch (interpretCompression(family_, raw, header_.bitCount, header_.compression,
                                      alphaMaskField_)) {
         case Verdict::Allowed:
             break;
         case Verdict::UnknownCode:
-            return fail(ReasonKind::Header, "info header: " + compression + " not known");
+            return fail(ReasonKind::Header, "info header: " + compression() + " not known");
         case Verdict::NotInThisHeader:
             return fail(ReasonKind::Header,
-                        "info header: " + compression + " not allowed" + inThisHeader());
+                        "info header: " + compression() + " not allowed" + inThisHeader());
         case Verdict::DepthNotAllowed:
             if (isCore)
                 return fail(ReasonKind::Header,
-                            "info header: " + bitCount + " not allowed" + inThisHeader());
-            return fail(ReasonKind::Header, "info header: " + bitCount + " not allowed with " +
-                                                compression +
+                            "info header: " + bitCount() + " not allowed" + inThisHeader());
+            return fail(ReasonKind::Header, "info header: " + bitCount() + " not allowed with " +
+                                                compression() +
                                                 (family_ == Family::Os2 ? inThisHeader() : ""));
         }
         return true;
