@@ -54,11 +54,12 @@ SECTIONS
         *crtbeginS.o(.text .text.*)
         *libgcc.a:cpuinfo.o(.text .text.*)
         /* The decoder's rows for processors with AVX-512, which the run
-           that lists the executed code (under valgrind) cannot take; of the
-           16-bit ones those of a small picture, and their choice. */
+           that lists the executed code (under valgrind) cannot take, and
+           their checks; of the 16-bit ones those of a small picture. */
         *libbmp.a:direct_rows.cpp.o(.text.*Wide*)
         *libbmp.a:permuted_pixels16.cpp.o(.text.*permutable16* .text.*permuted16Row*
             .text.*permuted16I*Lb0EEE*)
+        *libbmp.a:shuffle_rows.cpp.o(.text.*Wide* .text.*wideShuffleSupported*)
         /* The threads' states, futures and promises, released at moments
            that depend on the threads' timing, which under valgrind is
            another. */

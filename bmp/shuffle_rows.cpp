@@ -5,6 +5,7 @@
 #include "bmp/streaming.h"
 
 #include <algorithm>
+#include <array>
 
 #if defined(BMP_HAS_SHUFFLE)
 #include <immintrin.h>
@@ -199,11 +200,109 @@ bool shuffleSupported()
     return __builtin_cpu_supports("ssse3");
 }
 
+#if defined(BMP_HAS_WIDE_SHUFFLE)
+#define BMP_WIDE_SHUFFLE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+namespace {
+
+constexpr std::uint32_t kWidePixels = 16; // 32-bit pixels in a 512-bit register
+
+// Byte j of 16 pixels from the 48 bytes of their BGR: the alpha bytes are
+// left to the merge with the opaque pixels.
+constexpr std::array<std::uint8_t, 4 * kWidePixels> bgrSpread()
+{
+    std::array<std::uint8_t, 4 * kWidePixels> spread{};
+    for (std::uint32_t j = 0; j < spread.size(); ++j)
+        spread[j] = static_cast<std::uint8_t>(j % 4 == 3 ? 0 : 3 * (j / 4) + j % 4);
+    return spread;
+}
+constexpr std::array<std::uint8_t, 4 *kWidePixels> kBgrSpread = bgrSpread();
+constexpr __mmask64 kColourBytes = 0x7777777777777777;
+
+// Sixteen pixels a byte permute, from a masked load of exactly their 48
+// bytes; the last ones by masked loads and stores too.
+BMP_WIDE_SHUFFLE_TARGET void shuffle24Wide(const std::uint8_t *src, std::uint32_t *dst,
+                                           std::uint32_t count)
+{
+    constexpr __mmask64 kBytes = (__mmask64{1} << 3 * kWidePixels) - 1;
+    const __m512i spread = _mm512_loadu_si512(kBgrSpread.data());
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(kOpaque));
+    std::uint32_t x = 0;
+    for (; x + kWidePixels <= count; x += kWidePixels) {
+        const __m512i in = _mm512_maskz_loadu_epi8(kBytes, src + 3 * std::size_t{x});
+        _mm512_storeu_si512(dst + x,
+                            _mm512_mask_permutexvar_epi8(opaque, kColourBytes, spread, in));
+    }
+    if (x < count) {
+        const std::uint32_t n = count - x;
+        const __m512i in =
+            _mm512_maskz_loadu_epi8((__mmask64{1} << 3 * n) - 1, src + 3 * std::size_t{x});
+        _mm512_mask_storeu_epi32(dst + x, static_cast<__mmask16>((1u << n) - 1),
+                                 _mm512_mask_permutexvar_epi8(opaque, kColourBytes, spread, in));
+    }
+}
+
+template <bool HasAlpha>
+BMP_WIDE_SHUFFLE_TARGET void shuffle32Wide(const std::uint8_t *src, std::uint32_t *dst,
+                                           std::uint32_t count, const RowContext &context)
+{
+    constexpr std::uint32_t kPixels = kWidePixels;
+    // The shuffle works within each 128-bit lane, so every lane takes the same spread.
+    const __m512i spread =
+        _mm512_maskz_broadcast_i32x4(0xFFFF, bytes32Spread(context.fields, HasAlpha));
+    const __m512i opaque = _mm512_set1_epi32(HasAlpha ? 0 : static_cast<int>(kOpaque));
+    std::uint32_t x = 0;
+    for (; x + kPixels <= count; x += kPixels) {
+        const __m512i in = _mm512_loadu_si512(src + 4 * std::size_t{x});
+        _mm512_storeu_si512(dst + x, _mm512_or_si512(_mm512_shuffle_epi8(in, spread), opaque));
+    }
+    // The last pixels by masked loads and stores: not one byte more.
+    if (x < count) {
+        const auto present = static_cast<__mmask16>((1u << (count - x)) - 1);
+        const __m512i in = _mm512_maskz_loadu_epi32(present, src + 4 * std::size_t{x});
+        _mm512_mask_storeu_epi32(dst + x, present,
+                                 _mm512_or_si512(_mm512_shuffle_epi8(in, spread), opaque));
+    }
+}
+
+} // namespace
+
+void bgr24ShuffleWide(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+                      const RowContext &)
+{
+    shuffle24Wide(src, dst, count);
+}
+
+template <bool HasAlpha>
+void bytes32ShuffleWide(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+                        const RowContext &context)
+{
+    shuffle32Wide<HasAlpha>(src, dst, count, context);
+}
+
+template void bytes32ShuffleWide<false>(const std::uint8_t *, std::uint32_t *, std::uint32_t,
+                                        const RowContext &);
+template void bytes32ShuffleWide<true>(const std::uint8_t *, std::uint32_t *, std::uint32_t,
+                                       const RowContext &);
+
+bool wideShuffleSupported()
+{
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+}
+#endif
+
 RowFunction bgr24Best(std::uint64_t pixelCount)
 {
     if (!shuffleSupported())
         return bgr24Plain;
-    return streamingPays(pixelCount) ? bgr24ShuffleStreaming : bgr24Shuffle;
+    if (streamingPays(pixelCount))
+        return bgr24ShuffleStreaming;
+#if defined(BMP_HAS_WIDE_SHUFFLE)
+    if (wideShuffleSupported())
+        return bgr24ShuffleWide;
+#endif
+    return bgr24Shuffle;
 }
 
 RowFunction bytes32Best(const BitFields &f, std::uint64_t pixelCount)
@@ -212,11 +311,16 @@ RowFunction bytes32Best(const BitFields &f, std::uint64_t pixelCount)
         !isByteAligned(f.blue))
         return nullptr;
     const bool streaming = streamingPays(pixelCount);
-    if (f.alpha.bits == 0)
-        return streaming ? bytes32ShuffleStreaming<false> : bytes32Shuffle<false>;
-    if (isByteAligned(f.alpha))
-        return streaming ? bytes32ShuffleStreaming<true> : bytes32Shuffle<true>;
-    return nullptr;
+    const bool hasAlpha = f.alpha.bits != 0;
+    if (hasAlpha && !isByteAligned(f.alpha))
+        return nullptr;
+#if defined(BMP_HAS_WIDE_SHUFFLE)
+    if (!streaming && wideShuffleSupported())
+        return hasAlpha ? bytes32ShuffleWide<true> : bytes32ShuffleWide<false>;
+#endif
+    if (streaming)
+        return hasAlpha ? bytes32ShuffleStreaming<true> : bytes32ShuffleStreaming<false>;
+    return hasAlpha ? bytes32Shuffle<true> : bytes32Shuffle<false>;
 }
 
 #else

@@ -1,4 +1,4 @@
-// Rows converted by byte shuffles (SSSE3, chosen at run time on x86): 24-bit
+// Rows converted by byte shuffles (SSSE3 or AVX-512, chosen at run time on x86): 24-bit
 // BGR, and 32-bit pixels whose channels are whole bytes. For 24-bit the plain
 // loop that works everywhere is here too. Each conversion is reachable on its
 // own so that all stay tested on any machine.
@@ -29,6 +29,19 @@ void bytes32Shuffle(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t c
 template <bool HasAlpha>
 void bytes32ShuffleStreaming(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
                              const RowContext &context);
+#endif
+
+#if defined(__x86_64__)
+#define BMP_HAS_WIDE_SHUFFLE 1
+// The same, 16 pixels a shuffle or byte permute (AVX-512 VBMI), for a
+// picture that stays in the caches: call these only when
+// wideShuffleSupported() says so.
+void bgr24ShuffleWide(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+                      const RowContext &context);
+template <bool HasAlpha>
+void bytes32ShuffleWide(const std::uint8_t *src, std::uint32_t *dst, std::uint32_t count,
+                        const RowContext &context);
+bool wideShuffleSupported();
 #endif
 
 // The fastest that this processor runs, for an image of `pixelCount` pixels.

@@ -50,6 +50,10 @@ std::vector<RowPath> bgr24Paths()
         paths.push_back({"streaming shuffle", bmp::bgr24ShuffleStreaming});
     }
 #endif
+#if defined(BMP_HAS_WIDE_SHUFFLE)
+    if (bmp::wideShuffleSupported())
+        paths.push_back({"wide shuffle", bmp::bgr24ShuffleWide});
+#endif
     return paths;
 }
 
@@ -243,13 +247,19 @@ TEST(Bytes32Shuffles, EveryLayoutLengthAndAlignmentMatchesPixelByPixel)
         ASSERT_EQ(bmp::analyseMasks(layout.masks, 32, context.fields), "");
         const bmp::BitFields &f = context.fields;
         const bool alpha = f.alpha.bits != 0;
-        const RowPath paths[] = {
+        std::vector<RowPath> paths = {
             {"shuffle", alpha ? bmp::bytes32Shuffle<true> : bmp::bytes32Shuffle<false>},
             {"streaming shuffle",
              alpha ? bmp::bytes32ShuffleStreaming<true> : bmp::bytes32ShuffleStreaming<false>},
         };
+#if defined(BMP_HAS_WIDE_SHUFFLE)
+        if (bmp::wideShuffleSupported())
+            paths.push_back({"wide shuffle", alpha ? bmp::bytes32ShuffleWide<true>
+                                                   : bmp::bytes32ShuffleWide<false>});
+#endif
         for (const RowPath &path : paths) {
-            for (std::uint32_t count = 0; count <= 23; ++count) {
+            // Two blocks of the widest shuffle and every rest after them.
+            for (std::uint32_t count = 0; count <= 40; ++count) {
                 for (std::size_t offset = 0; offset < 4; ++offset) {
                     const std::vector<std::uint8_t> src = noiseBytes(offset + 4 * count, count);
                     std::vector<std::uint32_t> dst(offset + count + 1, kGuard);

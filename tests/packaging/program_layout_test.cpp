@@ -291,6 +291,7 @@ TEST(ProgramLayout, EachFunctionLiesWithItsKind)
         {"bmp::parseHeader(", *hot},
         {"TBitmap::LoadFromFile(", *hot},
         {"void bmp::(anonymous namespace)::paired32Wide<", *hot},
+        {"bmp::bgr24ShuffleWide(", *hot},
         {"TForm1::T1Timer(", *hot},
         {"TTimer::Expired()", *hot},
         {"X11Presenter::Copy(", *hot},
