@@ -284,6 +284,7 @@ TEST(ProgramLayout, EachFunctionLiesWithItsKind)
         {"colour::convertToSRgb(", *cold},
         {"DecodePngStream(", *cold},
         {"DecodeJpegStream(", *cold},
+        {"LoadJpegLibrary(", *cold},
         {"FrameWatcher::ReadEvents()", *cold},
         {"main", *hot},
         {"TApplication::Initialize()", *hot},

@@ -1,11 +1,10 @@
 #include "ui/picture/JpegStream.h"
 
+#include "ui/picture/JpegLibrary.h"
 #include "ui/picture/StreamOutcome.h"
 
 #include <bit>
 #include <csetjmp>
-#include <cstdio> // jpeglib.h needs FILE and size_t declared first
-#include <jpeglib.h>
 
 namespace {
 
@@ -68,12 +67,13 @@ void CmykToArgb32(QImage &image, bool inverted)
 }
 
 // Returns normally unless libjpeg reports an error, which jumps past it.
-void Decode(jpeg_decompress_struct &info, std::span<const std::uint8_t> stream, JpegRead &read,
-            qint64 budgetBytes)
+void Decode(const JpegFunctions &jpeg, jpeg_decompress_struct &info,
+            std::span<const std::uint8_t> stream, JpegRead &read, qint64 budgetBytes)
 {
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, stream.data(), static_cast<unsigned long>(stream.size()));
-    jpeg_read_header(&info, TRUE);
+    // What the jpeg_create_decompress macro expands to.
+    jpeg.createDecompress(&info, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
+    jpeg.memSrc(&info, stream.data(), static_cast<unsigned long>(stream.size()));
+    jpeg.readHeader(&info, TRUE);
     if (qint64{info.image_width} * info.image_height * kBytesPerPixel > budgetBytes) {
         read.outcome.overBudget = true;
         return;
@@ -85,7 +85,7 @@ void Decode(jpeg_decompress_struct &info, std::span<const std::uint8_t> stream, 
     else
         info.out_color_space =
             std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
-    jpeg_start_decompress(&info);
+    jpeg.startDecompress(&info);
     if (info.output_components != kCmykComponents) {
         read.outcome.error = QStringLiteral("unexpected number of components");
         return;
@@ -98,9 +98,9 @@ void Decode(jpeg_decompress_struct &info, std::span<const std::uint8_t> stream, 
     }
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = read.outcome.image.scanLine(static_cast<int>(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
+        jpeg.readScanlines(&info, &row, 1);
     }
-    jpeg_finish_decompress(&info);
+    jpeg.finishDecompress(&info);
     if (cmyk)
         CmykToArgb32(read.outcome.image, info.saw_Adobe_marker != 0);
     read.outcome.decoded = true;
@@ -111,13 +111,16 @@ void Decode(jpeg_decompress_struct &info, std::span<const std::uint8_t> stream, 
 QImage DecodeJpegStream(std::span<const std::uint8_t> stream, qint64 budgetBytes, QString *reason)
 {
     JpegRead read;
+    const JpegFunctions *jpeg = LoadJpegLibrary(&read.outcome.error);
+    if (jpeg == nullptr)
+        return ConcludeStream(std::move(read.outcome), QStringLiteral("JPEG stream"), reason);
     jpeg_decompress_struct info{}; // zeroed: destroying it is safe at any point
-    info.err = jpeg_std_error(&read.manager);
+    info.err = jpeg->stdError(&read.manager);
     read.manager.error_exit = OnError;
     read.manager.output_message = OnMessage;
     if (setjmp(read.jump) == 0)
-        Decode(info, stream, read, budgetBytes);
-    jpeg_destroy_decompress(&info);
+        Decode(*jpeg, info, stream, read, budgetBytes);
+    jpeg->destroyDecompress(&info);
 
     return ConcludeStream(std::move(read.outcome), QStringLiteral("JPEG stream"), reason);
 }
