@@ -5,7 +5,8 @@
 // program's frames, read from a file by its path, its opening and reading
 // included. Before timing, each case checks that the readers give the same
 // pixels as bmp::decode. Each case's "paired" entry times bmp::decode and the
-// floor in turns, for the ratio of their times.
+// floor in turns, for the ratio of their times; built with an older decoder
+// (ANIM_DECODE_BASELINE), "paired_base" does the same with that one.
 //
 // By default freed images stay in the process, so that each iteration
 // measures decoding rather than the kernel handing out and zeroing 64 MiB of
@@ -120,11 +121,14 @@ void fromFile(benchmark::State &state, const bench::Reader *reader, const std::s
     state.SetItemsProcessed(state.iterations() * size * size);
 }
 
-const bench::Reader &readerNamed(const char *name)
+// The reader of that name, or none.
+const bench::Reader *readerNamed(const char *name)
 {
-    const auto &all = bench::readers();
-    return *std::find_if(all.begin(), all.end(),
-                         [name](const bench::Reader &r) { return std::strcmp(r.name, name) == 0; });
+    for (const bench::Reader &reader : bench::readers()) {
+        if (std::strcmp(reader.name, name) == 0)
+            return &reader;
+    }
+    return nullptr;
 }
 
 bool decodeOnce(const bench::Reader &reader, const bench::Bytes &file)
@@ -137,14 +141,15 @@ bool decodeOnce(const bench::Reader &reader, const std::string &path)
     return reader.fromFile(path);
 }
 
-// bmp::decode and the floor in turns, `turn` decodes of one and then of the
-// other, starting with each in every other iteration, so that a change in
-// the machine's load falls on both alike: the counter bmp_per_floor is
-// bmp::decode's time over the floor's in this repetition, and its median
-// over the repetitions is the table's "bmp / floor".
+// bmp::decode and another reader (the floor, or the older decoder) in turns,
+// `turn` decodes of one and then of the other, starting with each in every
+// other iteration, so that a change in the machine's load falls on both
+// alike: the counter (bmp_per_floor, bmp_per_base) is bmp::decode's time over
+// the other's in this repetition, and its median over the repetitions is the
+// table's "bmp / floor" or "t / base".
 template <class Input>
-void paired(benchmark::State &state, const bench::Reader *ours, const bench::Reader *floor,
-            const Input *input, int turn)
+void paired(benchmark::State &state, const bench::Reader *ours, const bench::Reader *other,
+            const Input *input, int turn, const char *counter)
 {
     using Clock = std::chrono::steady_clock;
     Clock::duration spent[2] = {};
@@ -152,7 +157,7 @@ void paired(benchmark::State &state, const bench::Reader *ours, const bench::Rea
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
             const bool timingOurs = (k == 0) == oursFirst;
-            const bench::Reader &reader = timingOurs ? *ours : *floor;
+            const bench::Reader &reader = timingOurs ? *ours : *other;
             const Clock::time_point start = Clock::now();
             for (int i = 0; i < turn; ++i) {
                 if (!decodeOnce(reader, *input)) {
@@ -164,7 +169,7 @@ void paired(benchmark::State &state, const bench::Reader *ours, const bench::Rea
         }
         oursFirst = !oursFirst;
     }
-    state.counters[bench::kBmpPerFloor] =
+    state.counters[counter] =
         std::chrono::duration<double>(spent[0]) / std::chrono::duration<double>(spent[1]);
 }
 
@@ -195,10 +200,15 @@ void registerReaders(const std::string &caseName, const bench::Bytes &file, Time
     }
     // A turn of a frame-sized file takes some 50 us, one of a large picture some ms.
     const int turn = size == kLargeSize ? 1 : 8;
-    benchmark::RegisterBenchmark((caseName + "/paired").c_str(), paired<Input>, &readerNamed("bmp"),
-                                 &readerNamed("floor"), input, turn)
-        ->Unit(size == kLargeSize ? benchmark::kMillisecond : benchmark::kMicrosecond)
-        ->UseRealTime();
+    const auto pair = [&](const char *suffix, const char *other, const char *counter) {
+        benchmark::RegisterBenchmark((caseName + suffix).c_str(), paired<Input>, readerNamed("bmp"),
+                                     readerNamed(other), input, turn, counter)
+            ->Unit(size == kLargeSize ? benchmark::kMillisecond : benchmark::kMicrosecond)
+            ->UseRealTime();
+    };
+    pair("/paired", "floor", bench::kBmpPerFloor);
+    if (readerNamed("base"))
+        pair("/paired_base", "base", bench::kBmpPerBase);
 }
 
 // Removes argv[i] from the arguments.

@@ -18,14 +18,15 @@ import matplotlib
 matplotlib.use("Agg")  # no display needed
 import matplotlib.pyplot as plt  # noqa: E402
 
-READERS = ["bmp", "baseline", "floor", "qt", "stb", "gdkpixbuf"]
+READERS = ["bmp", "baseline", "base", "floor", "qt", "stb", "gdkpixbuf"]
 PAGES = ["default", "huge"]
 
 
 def results(path):
     """Mpixel/s by case and reader, and bmp::decode's time over the floor's
-    (timed in turns, the "paired" case) as reader "t/floor", from one run:
-    the medians where it repeated the cases."""
+    and over the older decoder's built in (timed in turns, the "paired" and
+    "paired_base" cases) as "t/floor" and "t/base", from one run: the
+    medians where it repeated the cases."""
     found = {}
     for b in json.loads(path.read_text())["benchmarks"]:
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
@@ -35,6 +36,8 @@ def results(path):
         case, reader = b["run_name"].split("/")[:2]
         if "bmp_per_floor" in b:
             found.setdefault(case, {})["t/floor"] = b["bmp_per_floor"]
+        elif "bmp_per_base" in b:
+            found.setdefault(case, {})["t/base"] = b["bmp_per_base"]
         elif "items_per_second" in b:
             found.setdefault(case, {})[reader] = b["items_per_second"] / 1e6
     return found
@@ -83,14 +86,15 @@ def times(value):
 def print_table(pages, cases):
     print(f"\n{pages} pages (Mpixel/s)")
     head = "".join(f"{r:>10}" for r in READERS)
-    print(f"{'case':<32}{head}{'bmp/base':>10}{'t/floor':>10}")
+    print(f"{'case':<32}{head}{'bmp/base':>10}{'t/base':>10}{'t/floor':>10}")
     for case in sorted(cases):
         r = cases[case]
         cells = "".join(f"{r[name]:>10.0f}" if name in r else f"{'-':>10}" for name in READERS)
         # Speed-up over the baseline, and bmp's time against the floor's:
         # from the runs in turns where there are some, else from the rates.
         floor = r.get("t/floor") or (r["floor"] / r["bmp"] if "floor" in r and "bmp" in r else None)
-        print(f"{case:<32}{cells}{times(r.get('bmp/base')):>10}{times(floor):>10}")
+        print(f"{case:<32}{cells}{times(r.get('bmp/base')):>10}{times(r.get('t/base')):>10}"
+              f"{times(floor):>10}")
 
 
 def split_case(case):

@@ -19,6 +19,9 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
         const auto ratio = run.counters.find(kBmpPerFloor);
         if (ratio != run.counters.end())
             timeRatios_[name.substr(0, slash)] = ratio->second.value;
+        const auto base = run.counters.find(kBmpPerBase);
+        if (base != run.counters.end())
+            baseRatios_[name.substr(0, slash)] = base->second.value;
         const auto rate = run.counters.find("items_per_second");
         if (rate != run.counters.end())
             rates_[name.substr(0, slash)][name.substr(slash + 1)] = rate->second.value;
@@ -30,11 +33,11 @@ void RatioReporter::Finalize()
     ConsoleReporter::Finalize();
     // Mpixel/s of every reader, and how many times the floor's time bmp::decode
     // takes: timed in turns where the paired case ran.
-    constexpr const char *kReaders[] = {"bmp", "floor", "qt", "stb", "gdkpixbuf"};
+    constexpr const char *kReaders[] = {"bmp", "floor", "base", "qt", "stb", "gdkpixbuf"};
     std::printf("\n%-32s", "decode (Mpixel/s)");
     for (const char *reader : kReaders)
         std::printf(" %10s", reader);
-    std::printf(" %11s\n", "bmp / floor");
+    std::printf(" %11s %11s\n", "bmp / floor", "t / base");
     for (const auto &[name, readers] : rates_) {
         const auto ours = readers.find("bmp");
         if (ours == readers.end() || ours->second <= 0)
@@ -53,6 +56,11 @@ void RatioReporter::Finalize()
             std::printf(" %10.2fx", paired->second);
         else if (floor != readers.end())
             std::printf(" %10.2fx", floor->second / ours->second);
+        else
+            std::printf(" %11s", "-");
+        const auto base = baseRatios_.find(name);
+        if (base != baseRatios_.end())
+            std::printf(" %10.2fx", base->second);
         std::printf("\n");
     }
     // Costs per megapixel, and how many times QColorSpace's the colour library's is.

@@ -1,5 +1,6 @@
 #include "readers.h"
 
+#include "baseline_decoder.h"
 #include "bmp/bmp.h"
 #include "bmp/pixel_allocation.h"
 
@@ -145,6 +146,17 @@ std::vector<Reader> makeReaders()
     all.push_back({"floor", floorFromMemory,
                    [](const std::string &path) { return floorFromMemory(readFile(path)); },
                    nullptr});
+#if defined(BENCH_HAS_BASELINE)
+    all.push_back({
+        "base",
+        [](const Bytes &file) { return baselineDecode(file); },
+        [](const std::string &path) { return baselineDecode(readFile(path)); },
+        [](const Bytes &file) {
+            BaselinePixels theirs = baselinePixels(file);
+            return Decoded{theirs.width, theirs.height, std::move(theirs.pixels)};
+        },
+    });
+#endif
     all.push_back({
         "qt",
         [](const Bytes &file) {

@@ -33,7 +33,8 @@ struct Reader
 // in the rows' order in the file and each where the picture has it, with the
 // file's pixel bytes, copied as they are, and zeros after them: every input
 // byte read once, every output byte written once, as no reader can do less.
-// The floor has no `decoded`.
+// The floor has no `decoded`. Where the benchmark was built with an older
+// decoder (ANIM_DECODE_BASELINE), it reads as "base".
 const std::vector<Reader> &readers();
 
 // The whole file at `path`, read as the program reads a frame.
