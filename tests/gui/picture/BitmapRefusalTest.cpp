@@ -2,7 +2,7 @@
 // headers looked at before the rest is read, and the picture budget.
 #include "ComponentTesting.h"
 #include "Fixtures.h"
-#include "StderrCapture.h"
+#include "LoadErrorLine.h"
 #include "bmp/bmp.h"
 #include "bmp_writer.h"
 #include "ui/core/Exceptions.h"
@@ -21,24 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-// What loading `name` prints on standard error.
-QString ErrorLineOf(const QString &name)
-{
-    StderrCapture capture;
-    TBitmap bitmap;
-    try {
-        bitmap.LoadFromFile(name);
-    } catch (const Exception &) {
-    }
-    return capture.Text();
-}
-
-QString ExpectedLine(const QString &path, const QString &reason)
-{
-    return QStringLiteral("%1: %2: %3\n")
-        .arg(QString::fromLocal8Bit(program_invocation_short_name), path, reason);
-}
 
 QString DecoderReason(const QByteArray &file)
 {

@@ -4,7 +4,7 @@
 // with libjpeg absent, and with a library that lacks one of its functions
 // (JPEG_STAND_IN names it).
 #include "Fixtures.h"
-#include "StderrCapture.h"
+#include "LoadErrorLine.h"
 #include "bmp_writer.h"
 #include "ui/core/Exceptions.h"
 #include "ui/picture/TBitmap.h"
@@ -34,22 +34,9 @@ const QString kReason =
         .arg(QString::fromLocal8Bit(kStandIn));
 #endif
 
-QString ErrorLineOf(const QString &name)
-{
-    StderrCapture capture;
-    TBitmap bitmap;
-    try {
-        bitmap.LoadFromFile(name);
-    } catch (const Exception &) {
-    }
-    return capture.Text();
-}
-
 QString ExpectedLine(const QString &name)
 {
-    return QStringLiteral("%1: %2: %3\n")
-        .arg(QString::fromLocal8Bit(program_invocation_short_name),
-             QDir::current().absoluteFilePath(name), kReason);
+    return ::ExpectedLine(QDir::current().absoluteFilePath(name), kReason);
 }
 
 QByteArray Png(const QImage &image)
