@@ -65,6 +65,7 @@ void AnimFixture::start(const ProgramStart &how)
     program_ = std::make_unique<ChildProcess>(Launch{.argv = argv,
                                                      .environment = environment,
                                                      .workingDirectory = directory,
+                                                     .stderrFd = how.stderrFd,
                                                      .stderrFile = scratch_ / kErrorsFile,
                                                      .closedFds = how.closedDescriptors});
 }

@@ -33,6 +33,8 @@ struct ProgramStart
     Environment environment{};
     // Descriptors the program starts without, such as 2 for `anim 2>&-`.
     std::vector<int> closedDescriptors{};
+    // Standard error goes here when set, instead of into the test's file.
+    int stderrFd = -1;
 };
 
 class AnimFixture : public ::testing::Test

@@ -6,7 +6,9 @@
 #include "random_kills.h"
 #include "scratch.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace e2e {
 namespace {
@@ -54,6 +56,31 @@ INSTANTIATE_TEST_SUITE_P(E2e, DisplayLoss,
                              return std::string(std::get<1>(info.param).name) + "_" +
                                     toString(std::get<0>(info.param));
                          });
+
+// Started by a launcher that has gone since, the program writes its line
+// into a pipe that nobody reads: the write fails, and the program still ends
+// with its status, not with SIGPIPE.
+class DisplayLossWithStandardErrorUnread : public AnimFixture
+{
+protected:
+    WindowManager windowManager() const override { return WindowManager::Without; }
+};
+
+TEST_F(DisplayLossWithStandardErrorUnread, StillEndsTheProgramWithStatusOne)
+{
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    start({.stderrFd = ends[1]});
+    close(ends[0]);
+    close(ends[1]);
+    main = waitForSoleWindow();
+    ASSERT_TRUE(waitForChanges(1)) << "the window does not play";
+
+    killDisplay();
+    const auto status = program().waitForExit(kPatience);
+    ASSERT_TRUE(status.has_value()) << "the program goes on without its display";
+    EXPECT_EQ(*status, 1) << "128 + n is the signal n";
+}
 
 // An X server of its own for each of the programs killed at random moments.
 class KillableServer : public KillableDisplay

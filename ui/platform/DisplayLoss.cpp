@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -121,6 +122,12 @@ void Watch()
         passOn = qInstallMessageHandler(FilterMessage);
         // Before Qt opens the display: the X server may die while Qt starts.
         XSetIOErrorHandler(EndOnIoError);
+        // xcb writes its requests with writev, which raises SIGPIPE when the
+        // server has gone before a read found it out: the process would end
+        // on the signal, with no word. Ignored, the write fails, xcb marks the
+        // connection broken and the loss is handled as any other. Writing to
+        // a standard error that nobody reads any more fails the same way.
+        std::signal(SIGPIPE, SIG_IGN);
     }
 }
 

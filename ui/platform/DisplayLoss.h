@@ -21,8 +21,9 @@ class QString;
 namespace DisplayLoss {
 
 // Watches Qt's messages for its platforms' reports of a broken connection,
-// and Xlib for a broken X connection; call it before the Qt application
-// starts, as the display can go while Qt starts.
+// and Xlib for a broken X connection, and keeps a write to a connection that
+// has gone from ending the process on SIGPIPE; call it before the Qt
+// application starts, as the display can go while Qt starts.
 void Watch();
 // Ends the process as above when `message` is such a report, else returns: for
 // a message handler that holds Qt's messages back for a while.
