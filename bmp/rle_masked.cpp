@@ -118,7 +118,10 @@ BMP_PERMUTE_TARGET void decodeMasked(std::span<const std::uint8_t> data, const P
     std::uint32_t x = 0;
     std::uint32_t *row = fileRow(0);
     const auto nextRows = [&](std::uint32_t rows) {
-        clear(row + x, width - x);
+        // Most rows end where their codes do, and even an empty clear is a
+        // call and a store.
+        if (x < width)
+            clear(row + x, width - x);
         for (std::uint32_t skipped = 1; skipped < rows && y + skipped < height; ++skipped)
             clear(fileRow(y + skipped), width);
         y += rows;
