@@ -129,7 +129,11 @@ BMP_PERMUTE_TARGET void decodeMasked(std::span<const std::uint8_t> data, const P
         if (y < height)
             row = fileRow(y);
     };
-    while (size - pos >= 2) {
+    // pos may pass the end by one, where a stretch's padding byte is missing,
+    // and is not clamped: the clamp lengthened the chain from one code's
+    // position to the next one's (the plain walk keeps it; there, dropping
+    // it was no quicker).
+    while (pos + 2 <= size) {
         const std::uint32_t count = bytes[pos];
         const std::uint32_t code = bytes[pos + 1];
         if (count > 0) {
@@ -151,7 +155,7 @@ BMP_PERMUTE_TARGET void decodeMasked(std::span<const std::uint8_t> data, const P
                 break;
             }
             x += n;
-            pos = std::min<std::size_t>(pos + stored + (stored & 1), size);
+            pos += stored + (stored & 1);
             continue;
         }
         if (code == 1) // end of bitmap

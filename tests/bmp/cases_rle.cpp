@@ -109,6 +109,20 @@ std::vector<DecodeCase> rleCases()
          1,
          RleWriter(K::Rle8).raw({0, 4, 7, 8}).bytes(),
          {7, 8, -1, -1}},
+        // The data ends after a stretch of an odd number of bytes, without
+        // the byte that pads it: the stretch is whole, and nothing is read after it.
+        {"rle8_ends_before_literal_padding",
+         8,
+         4,
+         2,
+         RleWriter(K::Rle8).raw({0, 3, 7, 8, 9}).bytes(),
+         {-1, -1, -1, -1, 7, 8, 9, -1}},
+        {"rle4_ends_before_literal_padding",
+         4,
+         6,
+         1,
+         RleWriter(K::Rle4).raw({0, 5, 0x12, 0x34, 0x50}).bytes(),
+         {1, 2, 3, 4, 5, -1}},
         // A run longer than the rest of the row is cut at the row's end.
         {"rle8_run_clipped_at_row_end",
          8,
