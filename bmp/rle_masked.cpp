@@ -10,7 +10,6 @@ namespace bmp {
 namespace {
 
 constexpr std::uint32_t kVector = 16; // pixels of one 512-bit store
-constexpr std::uint32_t kLowNibble = 15;
 constexpr __mmask16 kAll = 0xFFFF;
 
 BMP_PERMUTE_TARGET inline __mmask64 firstOf64(std::uint32_t n)
@@ -18,14 +17,20 @@ BMP_PERMUTE_TARGET inline __mmask64 firstOf64(std::uint32_t n)
     return n >= kPermuteBlock ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
 }
 
+BMP_PERMUTE_TARGET inline __mmask16 firstOf16(std::uint32_t n)
+{
+    return n >= kVector ? kAll : static_cast<__mmask16>((1u << n) - 1);
+}
+
 // `n` pixels of a pattern that repeats every 16 pixels (one colour, or two
-// alternating), not one more: whole stores, then one masked store, even an
-// empty one, which costs less than a branch on it.
+// alternating), not one more: a masked store for every 16 or fewer, the
+// first with no branch before it, so that a run of up to 16 pixels takes one
+// store, and one of a multiple of 16 no empty store after its last.
 BMP_PERMUTE_TARGET inline void storeRun(std::uint32_t *dst, std::uint32_t n, __m512i pattern)
 {
-    for (; n >= kVector; n -= kVector, dst += kVector)
-        _mm512_storeu_si512(dst, pattern);
-    _mm512_mask_storeu_epi32(dst, static_cast<__mmask16>((1u << n) - 1), pattern);
+    _mm512_mask_storeu_epi32(dst, firstOf16(n), pattern);
+    for (std::uint32_t k = kVector; k < n; k += kVector)
+        _mm512_mask_storeu_epi32(dst + k, firstOf16(n - k), pattern);
 }
 
 BMP_PERMUTE_TARGET inline void clear(std::uint32_t *pixels, std::uint32_t count)
@@ -54,9 +59,15 @@ struct Rle8Masked
     }
 };
 
+// In each pixel's 32-bit lane, what moves the index down to its lowest four
+// bits: 4 for a high nibble, the first pixel's of a byte; 0 for a low one.
+BMP_PERMUTE_TARGET inline __m512i nibbleShifts()
+{
+    return _mm512_set_epi32(0, 4, 0, 4, 0, 4, 0, 4, 0, 4, 0, 4, 0, 4, 0, 4);
+}
+
 struct Rle4Masked
 {
-    const std::uint32_t *palette;
     __m512i colours; // the sixteen entries an index of 4 bits reaches
 
     static std::uint32_t pixelsIn(std::uint64_t bytes)
@@ -64,12 +75,15 @@ struct Rle4Masked
         return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes * 2, 255));
     }
     static std::uint64_t absoluteBytes(std::uint32_t n) { return (std::uint64_t{n} + 1) / 2; }
-    // A run alternates the colours of the byte's high and low nibbles.
+    // A run alternates the colours of the byte's high and low nibbles: the
+    // byte in every lane, looked up as a stretch's pixels are, which is
+    // quicker than putting the two colours together in general registers.
     BMP_PERMUTE_TARGET void fill(std::uint32_t *dst, std::uint32_t n, std::uint8_t run) const
     {
-        const std::uint64_t pair = palette[run >> 4] | std::uint64_t{palette[run & kLowNibble]}
-                                                           << 32;
-        storeRun(dst, n, _mm512_set1_epi64(static_cast<long long>(pair)));
+        // The zero-masking forms: the plain ones read an undefined register.
+        const __m512i indices =
+            _mm512_maskz_srlv_epi32(kAll, _mm512_set1_epi8(static_cast<char>(run)), nibbleShifts());
+        storeRun(dst, n, _mm512_maskz_permutexvar_epi32(kAll, indices, colours));
     }
     // Sixteen pixels from eight bytes at a time: each 32-bit lane takes the
     // byte of its pixel, moved down by 4 for a high nibble; the permute that
@@ -80,7 +94,7 @@ struct Rle4Masked
             _mm512_set_epi8(7, 7, 7, 7, 7, 7, 7, 7, 6, 6, 6, 6, 6, 6, 6, 6, 5, 5, 5, 5, 5, 5, 5, 5,
                             4, 4, 4, 4, 4, 4, 4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2,
                             1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0);
-        const __m512i nibble = _mm512_set_epi32(0, 4, 0, 4, 0, 4, 0, 4, 0, 4, 0, 4, 0, 4, 0, 4);
+        const __m512i nibble = nibbleShifts();
         for (std::uint32_t x = 0; x < n; x += kPermuteBlock) {
             const std::uint32_t block = std::min(n - x, kPermuteBlock);
             const __mmask64 present = firstOf64(block);
@@ -198,7 +212,7 @@ BMP_PERMUTE_TARGET void decodeRle8Masked(std::span<const std::uint8_t> data, con
 BMP_PERMUTE_TARGET void decodeRle4Masked(std::span<const std::uint8_t> data, const Palette &palette,
                                          const Canvas &canvas)
 {
-    decodeMasked(data, Rle4Masked{palette.data(), _mm512_loadu_si512(palette.data())}, canvas);
+    decodeMasked(data, Rle4Masked{_mm512_loadu_si512(palette.data())}, canvas);
 }
 
 } // namespace bmp
